@@ -6,23 +6,23 @@ namespace koyo {
 
 bool CPDFBody::Create(CPDFDoc* doc, const CPDFBody* previous) {
   Attach(doc);
-  slots_.clear();
+  slots_.Clear();
   count_ = 0;
   return previous ? Resize(previous->Count()) : true;
 }
 
 bool CPDFBody::Resize(int32_t count) {
   if (count < 0) return false;
-  if (count < count_) slots_.erase(slots_.upper_bound(count), slots_.end());
+  if (count < count_) slots_.EraseAbove(count);
   count_ = count;
   return true;
 }
 
 CPDFObject* CPDFBody::GetObj(const CPDFObjRef& ref) const {
   if (!ref.IsValid() || ref.GetObjNum() < 1 || ref.GetObjNum() > count_) return nullptr;
-  auto it = slots_.find(ref.GetObjNum());
-  if (it == slots_.end() || it->second.ref != ref) return nullptr;
-  return it->second.obj.get();
+  const Slot* slot = slots_.Find(ref.GetObjNum());
+  if (!slot || slot->ref != ref) return nullptr;
+  return slot->obj.get();
 }
 
 bool CPDFBody::SetObj(const CPDFObjRef& ref, CPDFObject* obj) {
@@ -45,14 +45,13 @@ bool CPDFBody::AddObj(CPDFObject* obj, CPDFObjRef* out) {
 }
 
 void CPDFBody::DeleteObj(const CPDFObjRef& ref) {
-  if (GetObj(ref)) slots_.erase(ref.GetObjNum());
+  if (GetObj(ref)) slots_.Erase(ref.GetObjNum());
 }
 
 CPDFObject* CPDFBody::DetachObj(const CPDFObjRef& ref) {
   if (!GetObj(ref)) return nullptr;
-  auto it = slots_.find(ref.GetObjNum());
-  CPDFObject* obj = it->second.obj.release();
-  slots_.erase(it);
+  CPDFObject* obj = slots_.Find(ref.GetObjNum())->obj.release();
+  slots_.Erase(ref.GetObjNum());
   return obj;
 }
 

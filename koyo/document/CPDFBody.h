@@ -4,10 +4,10 @@
 // section that declares huge object numbers costs nothing until objects exist.
 #pragma once
 #include <cstdint>
-#include <map>
 #include <memory>
 
 #include "koyo/document/CPDFFileStruct.h"
+#include "koyo/document/ObjectSlots.h"
 #include "koyo/object/CPDFObjRef.h"
 #include "koyo/object/CPDFObject.h"
 
@@ -19,7 +19,7 @@ public:
     CPDFObjRef ref;
     std::unique_ptr<CPDFObject> obj;
   };
-  using Slots = std::map<int32_t, Slot>;
+  using Slots = ObjectSlots<Slot>;
 
   CPDFBody() : CPDFFileStruct(kKindBody) {}
 

@@ -38,6 +38,31 @@ bool DigitsValue(const char* s, int64_t limit, int64_t& value) {
   return true;
 }
 
+// An entry in its usual form, "0000012345 00000 n" and a whitespace byte, read
+// straight from the bytes at p (at least kPlainEntry + 1 of them). False for
+// any other form, which the token reader then takes.
+constexpr int32_t kPlainEntry = 18;
+bool PlainEntry(const char* p, int64_t& offset, int64_t& generation, uint8_t& inUse) {
+  int64_t o = 0;
+  for (int i = 0; i < 10; ++i) {
+    if (!IsDecimalDigit(static_cast<unsigned char>(p[i]))) return false;
+    o = o * 10 + (p[i] - '0');
+  }
+  if (p[10] != ' ') return false;
+  int64_t g = 0;
+  for (int i = 11; i < 16; ++i) {
+    if (!IsDecimalDigit(static_cast<unsigned char>(p[i]))) return false;
+    g = g * 10 + (p[i] - '0');
+  }
+  if (p[16] != ' ' || (p[17] != 'n' && p[17] != 'f') || !IsPdfWhite(static_cast<unsigned char>(p[18]))) {
+    return false;
+  }
+  offset = o;
+  generation = g;
+  inUse = p[17] == 'n' ? 1 : 0;
+  return true;
+}
+
 }  // namespace
 
 void CPDFXRef::Serialize(StreamLoad& in) {
@@ -48,8 +73,35 @@ void CPDFXRef::Serialize(StreamLoad& in) {
   int64_t remaining = 0;  // entries left in the current subsection
   const int64_t maxNumber = std::numeric_limits<int32_t>::max();
 
+  // Stores the entry of the current number and moves on.
+  auto store = [&](int64_t offset, int64_t generation, uint8_t inUse) {
+    if (number == 0) {
+      freeHead_ = offset > maxNumber ? 0 : static_cast<int32_t>(offset);
+    } else {
+      XRefEntry& e = entries_[number];
+      e.objNum = number;
+      e.genNum = static_cast<int32_t>(generation);
+      e.offset = offset;
+      e.inUse = inUse;
+    }
+    ++number;
+    if (--remaining == 0) state = State::kSubsection;
+  };
+
   for (;;) {
     in.SkipWhiteAndComments();
+    if (state == State::kEntries && remaining > 0) {
+      int32_t available = 0;
+      const char* p = in.Buffered(available);
+      int64_t offset = 0;
+      int64_t generation = 0;
+      uint8_t inUse = 0;
+      if (p && available > kPlainEntry && PlainEntry(p, offset, generation, inUse)) {
+        in.Skip(kPlainEntry);
+        store(offset, generation, inUse);
+        continue;
+      }
+    }
     int64_t mark = in.Tell();
     if (!in.GetToken(token, sizeof token)) Fail("ioerror");
     if (std::strcmp(token, "trailer") == 0) {
@@ -94,17 +146,7 @@ void CPDFXRef::Serialize(StreamLoad& in) {
         } else if (std::strcmp(token, "f") != 0) {
           BadToken(token);
         }
-        if (number == 0) {
-          freeHead_ = offset > maxNumber ? 0 : static_cast<int32_t>(offset);
-        } else {
-          XRefEntry& e = entries_[number];
-          e.objNum = number;
-          e.genNum = static_cast<int32_t>(generation);
-          e.offset = offset;
-          e.inUse = inUse;
-        }
-        ++number;
-        if (--remaining == 0) state = State::kSubsection;
+        store(offset, generation, inUse);
         break;
       }
     }
@@ -113,7 +155,7 @@ void CPDFXRef::Serialize(StreamLoad& in) {
 
 bool CPDFXRef::Create(CPDFDoc* doc, const CPDFXRef* previous) {
   Attach(doc);
-  entries_.clear();
+  entries_.Clear();
   freeHead_ = 0;
   count_ = 0;
   position_ = -1;
@@ -121,22 +163,21 @@ bool CPDFXRef::Create(CPDFDoc* doc, const CPDFXRef* previous) {
   freeHead_ = previous->freeHead_;
   count_ = previous->count_;
   for (const auto& [number, entry] : previous->entries_) {
-    if (!entry.inUse) entries_.emplace_hint(entries_.end(), number, entry);
+    if (!entry.inUse) entries_[number] = entry;
   }
   return true;
 }
 
 bool CPDFXRef::Resize(int32_t count) {
   if (count < 0) return false;
-  if (count < count_) entries_.erase(entries_.upper_bound(count), entries_.end());
+  if (count < count_) entries_.EraseAbove(count);
   count_ = count;
   return true;
 }
 
 XRefEntry* CPDFXRef::GetEntry(int32_t number) {
   if (number < 1 || number > count_) return nullptr;
-  auto it = entries_.find(number);
-  return it == entries_.end() ? nullptr : &it->second;
+  return entries_.Find(number);
 }
 
 const XRefEntry* CPDFXRef::GetEntry(int32_t number) const {

@@ -5,9 +5,9 @@
 // slots that hold an entry take memory.
 #pragma once
 #include <cstdint>
-#include <map>
 
 #include "koyo/document/CPDFFileStruct.h"
+#include "koyo/document/ObjectSlots.h"
 
 namespace koyo {
 
@@ -24,7 +24,7 @@ struct XRefEntry {
 
 class CPDFXRef : public CPDFFileStruct {
 public:
-  using Entries = std::map<int32_t, XRefEntry>;
+  using Entries = ObjectSlots<XRefEntry>;
 
   // Width of the offset and generation fields of an entry.
   static constexpr int32_t kOffsetDigits = 10;

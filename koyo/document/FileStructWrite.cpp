@@ -73,7 +73,7 @@ void CPDFXRef::Write(StreamSave& out) const {
       ++number;
     }
     for (; number < first + count; ++number) {
-      const XRefEntry& e = entries_.at(static_cast<int32_t>(number));
+      const XRefEntry& e = *entries_.Find(static_cast<int32_t>(number));
       WriteEntryLine(out, e.offset, e.genNum, e.inUse != 0);
     }
     current = false;

@@ -104,6 +104,63 @@ void DecodeLiteral(const std::string& raw, std::string& out) {
   }
 }
 
+// What the buffered bytes say about a reference at their start.
+enum class RefScan { kRef, kNotRef, kUnsure };
+
+bool IsRegular(unsigned char c) { return !IsNameTerminator(c); }
+
+// Looks for "n g R" in the n bytes at p, which start with a digit, as the
+// token reader would see it: two tokens of digits and the token R, apart by
+// whitespace. kUnsure when the bytes run out first, or hold something the
+// token reader takes in its own way (comments, numbers that are not all
+// digits, very long digit runs); the token reader then decides. For a
+// reference, used receives the number of bytes up to the end of the R.
+RefScan ScanRef(const char* p, int32_t n, int32_t& objNum, int32_t& genNum, int32_t& used) {
+  if (!p) return RefScan::kUnsure;
+  constexpr int32_t kLongest = 64;
+  int32_t i = 0;
+  // A run of digits as an int32 (saturated, like TextToLong32).
+  auto digits = [&](int32_t& value) {
+    const int32_t start = i;
+    int64_t v = 0;
+    while (i < n && IsDecimalDigit(static_cast<unsigned char>(p[i])) && i - start < kLongest) {
+      v = v * 10 + (p[i] - '0');
+      if (v > INT32_MAX) v = static_cast<int64_t>(INT32_MAX) + 1;
+      ++i;
+    }
+    value = v > INT32_MAX ? INT32_MAX : static_cast<int32_t>(v);
+    return i < n && i - start < kLongest;
+  };
+  auto skipWhite = [&] {
+    while (i < n && IsPdfWhite(static_cast<unsigned char>(p[i]))) ++i;
+    return i < n;
+  };
+  if (n < 1 || !IsDecimalDigit(static_cast<unsigned char>(p[0]))) return RefScan::kUnsure;
+  if (!digits(objNum)) return RefScan::kUnsure;
+  // The first token must end at whitespace: a delimiter makes the second
+  // token that delimiter, never a number.
+  unsigned char c = static_cast<unsigned char>(p[i]);
+  if (c == '%' || IsRegular(c)) return RefScan::kUnsure;
+  if (IsPdfDelimiter(c)) return RefScan::kNotRef;
+  if (!skipWhite()) return RefScan::kUnsure;
+  c = static_cast<unsigned char>(p[i]);
+  if (c == '%') return RefScan::kUnsure;
+  if (!IsDecimalDigit(c)) return RefScan::kNotRef;
+  if (!digits(genNum)) return RefScan::kUnsure;
+  c = static_cast<unsigned char>(p[i]);
+  if (c == '%' || IsRegular(c)) return RefScan::kUnsure;
+  if (IsPdfDelimiter(c)) return RefScan::kNotRef;
+  if (!skipWhite()) return RefScan::kUnsure;
+  c = static_cast<unsigned char>(p[i]);
+  if (c == '%') return RefScan::kUnsure;
+  if (c != 'R') return RefScan::kNotRef;
+  if (++i >= n) return RefScan::kUnsure;
+  // "R" must be the whole token.
+  if (IsRegular(static_cast<unsigned char>(p[i]))) return RefScan::kNotRef;
+  used = i;
+  return RefScan::kRef;
+}
+
 class Reader {
 public:
   Reader(ObjectTable* doc, StreamLoad& in, const ObjectKey* key) : doc_(doc), in_(in), key_(key) {}
@@ -232,6 +289,18 @@ public:
     int c = in_.Get();
     if (c < 0) FailIO(kModule);
     if (c != '/') FailByte(kModule, c);
+    // Most names lie whole in the buffer, without escapes: their bytes are
+    // taken from there.
+    int32_t available = 0;
+    if (const char* p = in_.Buffered(available)) {
+      int32_t end = 0;
+      while (end < available && !IsNameTerminator(static_cast<unsigned char>(p[end])) && p[end] != '#') ++end;
+      if (end > 0 && end < available && p[end] != '#') {
+        AssignBytes(name, kModule, p, static_cast<size_t>(end));
+        in_.Skip(end);
+        return;
+      }
+    }
     // Names are short: their bytes collect on the stack, and only a long one
     // moves to the heap.
     char local[kLocalName];
@@ -415,6 +484,21 @@ std::unique_ptr<CPDFObjRef> ReadRef(ObjectTable*, StreamLoad& in) {
   if (!IsDecimalDigit(in.Peek())) {
     Rewind(in, mark);
     return nullptr;
+  }
+  int32_t available = 0;
+  int32_t used = 0;
+  int32_t objNum = 0;
+  int32_t genNum = 0;
+  const char* buffered = in.Buffered(available);
+  switch (ScanRef(buffered, available, objNum, genNum, used)) {
+    case RefScan::kRef:
+      in.Skip(used);
+      return std::make_unique<CPDFObjRef>(objNum, genNum);
+    case RefScan::kNotRef:
+      Rewind(in, mark);
+      return nullptr;
+    case RefScan::kUnsure:
+      break;
   }
   char first[StreamLoad::kTokenSize];
   char second[StreamLoad::kTokenSize];

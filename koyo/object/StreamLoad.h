@@ -71,6 +71,15 @@ public:
   virtual std::string ErrorText() const { return std::string(); }
   virtual void ClearError() {}
 
+  // The bytes buffered and not yet consumed: available receives their number.
+  // Lets a reader look ahead without copying; Skip consumes what it used.
+  const char* Buffered(int32_t& available) const {
+    available = count_ - pos_;
+    return buffer_ ? buffer_.get() + pos_ : nullptr;
+  }
+  // Consumes n buffered bytes (n must not exceed what Buffered reports).
+  void Skip(int32_t n) { pos_ += n; }
+
   // Next byte (0..255) without consuming it, or -1 at the end.
   int Peek() {
     if (pos_ < count_) return static_cast<unsigned char>(buffer_[pos_]);

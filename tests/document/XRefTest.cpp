@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "koyo/document/CPDFBody.h"
 #include "koyo/document/CPDFXRef.h"
+#include "koyo/object/CPDFException.h"
 #include "koyo/object/CPDFInt.h"
+#include "koyo/object/StrLoad.h"
 
 namespace koyo {
 namespace {
@@ -131,6 +134,45 @@ TEST(FreeList, SlotsAreBoundedByTheCount) {
   EXPECT_EQ(xref.GetEntries().size(), 4u);
   EXPECT_TRUE(xref.Resize(2));
   EXPECT_EQ(xref.GetEntries().size(), 2u);
+}
+
+// Entries in their usual 20-byte form are read straight from the buffer; any
+// buffer size, and entries in other spacing, must read the same.
+TEST(XRef, SectionReadsAlikeInEveryBufferSize) {
+  const std::string text =
+      "xref\n0 3\n0000000002 65535 f\r\n0000000017 00000 n\r\n0000000000 00001 f \n"
+      "7 2\n0000000123 00002 n\n0000000456   00000 %x\n n\r\n"
+      "trailer\n<< >>";
+  for (int32_t size = 1; size <= static_cast<int32_t>(text.size()) + 1; ++size) {
+    StrLoad in;
+    ASSERT_TRUE(in.Open(text.data(), static_cast<int64_t>(text.size()), size));
+    CPDFXRef xref;
+    xref.Create(nullptr, nullptr);
+    ASSERT_NO_THROW(xref.Serialize(in)) << size;
+    EXPECT_EQ(in.Tell(), static_cast<int64_t>(text.find("trailer"))) << size;
+    EXPECT_EQ(xref.GetFreeHead(), 2) << size;
+    EXPECT_EQ(xref.Count(), 8) << size;
+    std::string seen;
+    for (const auto& [number, e] : xref.GetEntries()) {
+      seen += std::to_string(number) + ":" + std::to_string(e.objNum) + "/" + std::to_string(e.genNum) + "/" +
+              std::to_string(e.offset) + (e.inUse ? "n " : "f ");
+    }
+    EXPECT_EQ(seen, "1:1/0/17n 2:2/1/0f 7:7/2/123n 8:8/0/456n ") << size;
+  }
+  // A bad entry fails in the same way whether or not it fills the buffer.
+  const std::string bad = "xref\n1 2\n0000000017 00000 n\r\n0000000017 00000 nx\r\ntrailer\n";
+  for (int32_t size : {1, 7, 64, 4096}) {
+    StrLoad in;
+    ASSERT_TRUE(in.Open(bad.data(), static_cast<int64_t>(bad.size()), size));
+    CPDFXRef xref;
+    xref.Create(nullptr, nullptr);
+    try {
+      xref.Serialize(in);
+      ADD_FAILURE() << "no failure, buffer " << size;
+    } catch (const CPDFException& e) {
+      EXPECT_EQ(e.Factor, "invalidtoken: nx") << size;
+    }
+  }
 }
 
 TEST(Body, SlotsMatchNumberAndGeneration) {

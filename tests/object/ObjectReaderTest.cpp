@@ -78,6 +78,83 @@ TEST(ObjectReaderTest, ReadRefLooksAheadOnly) {
   EXPECT_EQ(*ref, CPDFObjRef(4, 1));
 }
 
+// References and names are read straight from the buffer when they lie whole
+// in it, and token by token otherwise: every buffer size must give the same
+// value and leave the input at the same place.
+TEST(ObjectReaderTest, ReferencesAndNamesAlikeInEveryBufferSize) {
+  struct RefCase {
+    std::string text;
+    bool isRef;
+    int32_t objNum;
+    int32_t genNum;
+    int64_t after;  // position after a reference (before: 0)
+  };
+  const RefCase refs[] = {
+      {"4 1 R x", true, 4, 1, 5},
+      {"4 1 R", true, 4, 1, 5},
+      {"12 5 R/Q", true, 12, 5, 6},
+      {" \n 7\t0\r\nR>>", true, 7, 0, 9},
+      {"4 0 %c\nR ", true, 4, 0, 8},
+      {"99999999999 0 R ", true, INT32_MAX, 0, 15},
+      {"1.5 0 R ", true, 1, 0, 7},
+      {"4 0abc R ", true, 4, 0, 8},
+      {std::string(70, '0') + "3 0 R ", true, 3, 0, 75},
+      {"4 1 Rx", false, 0, 0, 0},
+      {"4 1 R1", false, 0, 0, 0},
+      {"4 0 obj", false, 0, 0, 0},
+      {"0 0 595 842]", false, 0, 0, 0},
+      {"4]", false, 0, 0, 0},
+      {"4 0]", false, 0, 0, 0},
+      {"4 0 (R)", false, 0, 0, 0},
+      {"4 /R", false, 0, 0, 0},
+      {"4 0 ", false, 0, 0, 0},
+      {"4", false, 0, 0, 0},
+  };
+  for (const RefCase& c : refs) {
+    for (int32_t size = 1; size <= static_cast<int32_t>(c.text.size()) + 1; ++size) {
+      StrLoad in;
+      ASSERT_TRUE(in.Open(c.text.data(), static_cast<int64_t>(c.text.size()), size));
+      auto ref = ReadRef(nullptr, in);
+      EXPECT_EQ(ref != nullptr, c.isRef) << c.text << " buffer " << size;
+      if (ref) {
+        EXPECT_EQ(*ref, CPDFObjRef(c.objNum, c.genNum)) << c.text << " buffer " << size;
+      }
+      EXPECT_EQ(in.Tell(), c.after) << c.text << " buffer " << size;
+    }
+  }
+
+  struct NameCase {
+    std::string text;
+    std::string bytes;
+    int64_t after;
+  };
+  const NameCase names[] = {
+      {"/Type/Page", "Type", 5},
+      {"/Font<<", "Font", 5},
+      {"/A#42C ", "ABC", 6},
+      {"/F1 3 0 R", "F1", 3},
+      {"/" + std::string(200, 'n') + "%", std::string(200, 'n'), 201},
+  };
+  for (const NameCase& c : names) {
+    for (int32_t size = 1; size <= static_cast<int32_t>(c.text.size()) + 1; ++size) {
+      StrLoad in;
+      ASSERT_TRUE(in.Open(c.text.data(), static_cast<int64_t>(c.text.size()), size));
+      CPDFName name;
+      ReadName(name, in);
+      EXPECT_EQ(std::string(name.c_str(), static_cast<size_t>(name.Length())), c.bytes) << c.text << " " << size;
+      EXPECT_EQ(in.Tell(), c.after) << c.text << " buffer " << size;
+    }
+  }
+  // A name that ends with the input fails whatever the buffer.
+  for (int32_t size : {1, 4, 64}) {
+    const std::string text = "/Abc";
+    StrLoad in;
+    ASSERT_TRUE(in.Open(text.data(), static_cast<int64_t>(text.size()), size));
+    CPDFName name;
+    EXPECT_THROW(ReadName(name, in), CPDFException) << size;
+  }
+}
+
 TEST(ObjectReaderTest, StringsNamesNumbersAndKeywords) {
   struct Case {
     const char* text;
