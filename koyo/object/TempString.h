@@ -30,12 +30,19 @@ struct TempStringOpe {
     if (la < 0) la = Length(a);
     if (lb < 0) lb = Length(b);
     using U = std::make_unsigned_t<C>;
-    for (int64_t i = 0;; ++i) {
-      U x = i < la ? static_cast<U>(a[i]) : U();
-      U y = i < lb ? static_cast<U>(b[i]) : U();
+    // The common length first, then the one place where the shorter text has
+    // ended (counting as a NUL).
+    const int64_t n = la < lb ? la : lb;
+    for (int64_t i = 0; i < n; ++i) {
+      const U x = static_cast<U>(a[i]);
+      const U y = static_cast<U>(b[i]);
       if (x != y) return x < y ? -1 : 1;
       if (x == U()) return 0;
     }
+    const U x = n < la ? static_cast<U>(a[n]) : U();
+    const U y = n < lb ? static_cast<U>(b[n]) : U();
+    if (x == y) return 0;
+    return x < y ? -1 : 1;
   }
 };
 

@@ -92,8 +92,9 @@ bool CPDFPages::ResolveKid(int32_t i, Kid& kid) {
   if (!kid.ref.IsValid() || !dict) FailStruct();
   auto type = dict->FindKey("Type");
   if (type == dict->end() || !type->value || !type->value->IsObject()) FailStruct();
-  auto* name = dynamic_cast<CPDFName*>(static_cast<CPDFObject*>(type->value));
-  if (!name) FailStruct();
+  auto* typeValue = static_cast<CPDFObject*>(type->value);
+  if (!typeValue->IsType(CPDFObject::kName)) FailStruct();
+  auto* name = static_cast<CPDFName*>(typeValue);
   if (*name == "Pages") {
     kid.node = true;
   } else if (*name == "Page") {

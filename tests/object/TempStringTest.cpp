@@ -61,6 +61,9 @@ TEST(TempString, ComparesUnsignedBytesUpToNul) {
       {"ab", -1, "abc", -1, -1},
       {"\xE0", -1, "a", -1, 1},  // high bytes sort after ASCII
       {"a\0x", 3, "a\0y", 3, 0},  // comparison stops at the NUL
+      {"ab", 2, "ab\0c", 4, 0},    // the end of the shorter text counts as a NUL
+      {"ab\0c", 4, "ab", 2, 0},
+      {"ab", 2, "ab\x01", 3, -1},
       {"", 0, "", -1, 0},
   };
   for (const Case& c : cases) {
