@@ -16,8 +16,10 @@
 #include "koyo/object/CPDFName.h"
 #include "koyo/object/CPDFObjRef.h"
 #include "koyo/object/CPDFException.h"
+#include "koyo/platform/FileCopy.h"
 #include "koyo/platform/Files.h"
 #include "koyo/platform/Format.h"
+#include "koyo/platform/SystemError.h"
 #include "koyo/structure/CPDFPage.h"
 #include "koyo/structure/CPDFResDict.h"
 #include "koyo/structure/StructRealize.h"
@@ -114,7 +116,9 @@ bool CPDFDriver::Run(const char* path) {
     return true;
   }
 
-  if (!dryRun_ && !doc->Save(file.c_str(), true, false)) {
+  // A file in its final place is opened for the update before anything else;
+  // a file still being copied only once the copy is complete.
+  if (!dryRun_ && !copy_ && !doc->Save(file.c_str(), true, false)) {
     bool result = Fail(&doc->GetError(), "cannot save PDF Document: %s", shown.c_str());
     close();
     return result;
@@ -250,6 +254,22 @@ bool CPDFDriver::Run(const char* path) {
     // if asked for. Indirect resource dictionaries stay: a Pages node may
     // hold the same one, realized, for the pages that inherit it.
     (void)doc->UnloadObj(pageRef);
+  }
+
+  if (!dryRun_ && copy_) {
+    // The copy failing is reported as when it is made before the run: by the
+    // system's reason alone.
+    if (!copy_->Finish()) {
+      SetDriverMessage(message_, "system error: %s", koyo::platform::LastErrorText().c_str());
+      close();
+      return false;
+    }
+    const std::string& target = copy_->Target();
+    if (!doc->ReopenAt(target.c_str()) || !doc->Save(target.c_str(), true, false)) {
+      bool result = Fail(&doc->GetError(), "cannot save PDF Document: %s", shown.c_str());
+      close();
+      return result;
+    }
   }
 
   if (!dryRun_ && !doc->Flush()) {

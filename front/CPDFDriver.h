@@ -1,5 +1,5 @@
-// The font repair driver: opens a PDF file that is already in its final place,
-// replaces every indirect font that names an installed Shift-JIS TrueType font
+// The font repair driver: opens a PDF file (in its final place, or while it is
+// being copied there), replaces every indirect font that names an installed Shift-JIS TrueType font
 // (or a built-in Heisei substitute) by a complete Type 0 font under the same
 // object number, and appends the result as one incremental update.
 #pragma once
@@ -11,6 +11,10 @@ class CPDFException;
 class CPDFLib;
 class CPDFDoc;
 }  // namespace koyo
+
+namespace koyo::platform {
+class FileCopy;
+}  // namespace koyo::platform
 
 namespace kanafix {
 
@@ -42,6 +46,11 @@ public:
   void SetDisplayPath(const std::string& path) { displayPath_ = path; }
   // Receives what the run does with each font (may be null).
   void SetObserver(RepairObserver* observer) { observer_ = observer; }
+  // The file Run is given is being copied by copy (started, may be null): the
+  // run reads the file itself while the copy is made, waits for the copy once
+  // the fonts are examined, and appends the update to the copy. The file given
+  // to Run is then only read.
+  void SetPendingCopy(koyo::platform::FileCopy* copy) { copy_ = copy; }
 
 private:
   explicit CPDFDriver(koyo::CPDFLib* library);
@@ -54,6 +63,7 @@ private:
   bool keepFileOnFailure_ = false;
   bool dryRun_ = false;
   RepairObserver* observer_ = nullptr;
+  koyo::platform::FileCopy* copy_ = nullptr;
   std::string displayPath_;
 };
 

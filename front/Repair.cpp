@@ -7,6 +7,7 @@
 #include "front/DriverMessage.h"
 #include "front/Log.h"
 #include "front/kanafix.h"
+#include "koyo/platform/FileCopy.h"
 #include "koyo/platform/Files.h"
 #include "koyo/platform/Locale.h"
 #include "koyo/platform/ProcessDirs.h"
@@ -43,7 +44,7 @@ namespace {
 
 // Runs the driver on runPath. False with the message in text after a failure.
 bool RunDriver(const char* runPath, const char* shownPath, bool keepOnFailure, const RepairOptions& options,
-               std::string& text) {
+               std::string& text, koyo::platform::FileCopy* copy = nullptr) {
   std::unique_ptr<CPDFDriver> driver(CPDFDriver::Create(options.tempDir.c_str()));
   if (!driver) {
     text = "cannot create PDFDriver";
@@ -53,15 +54,35 @@ bool RunDriver(const char* runPath, const char* shownPath, bool keepOnFailure, c
   driver->SetDryRun(options.dryRun);
   driver->SetObserver(options.observer);
   driver->SetDisplayPath(shownPath);
+  driver->SetPendingCopy(copy);
   if (driver->Run(runPath)) return true;
   text = driver->GetMessage();
   return false;
 }
 
+// Runs the driver on source while copy (started) copies it to its target, and
+// makes sure the copy is complete when the run succeeds. On failure the
+// target is removed and the message is in text.
+bool RunWhileCopying(const char* source, const char* shownPath, const RepairOptions& options,
+                     koyo::platform::FileCopy& copy, std::string& text) {
+  bool ok = RunDriver(source, shownPath, false, options, text, &copy);
+  // A run that ends early (a file left as it is) has not waited for the copy.
+  if (ok && !copy.Finish()) {
+    SetDriverMessage(text, "system error: %s", koyo::platform::LastErrorText().c_str());
+    ok = false;
+  }
+  if (!ok) {
+    copy.Cancel();
+    koyo::platform::RemoveFile(copy.Target().c_str());
+  }
+  return ok;
+}
+
 // Repairs the file at input in its place. The work is done on a copy beside it,
 // which takes the file's place by one rename only once the repair has
 // succeeded: a failure, a crash or a kill part way through never leaves a
-// half-written update in the caller's file.
+// half-written update in the caller's file. The file is read while the copy is
+// made.
 int RepairInPlace(const char* input, const RepairOptions& options, std::string* message) {
   std::string text;
   std::string real;
@@ -75,16 +96,16 @@ int RepairInPlace(const char* input, const RepairOptions& options, std::string* 
     SetDriverMessage(text, "system error: %s", koyo::platform::LastErrorText().c_str());
     return Fail(message, text);
   }
-  if (!koyo::platform::CopyFile(real.c_str(), work.c_str()) ||
-      !koyo::platform::CopyPermissions(real.c_str(), work.c_str())) {
+  // The copy is opened for writing before it takes the file's permissions,
+  // which may forbid writing.
+  koyo::platform::FileCopy copy;
+  if (!copy.Start(real.c_str(), work.c_str()) || !koyo::platform::CopyPermissions(real.c_str(), work.c_str())) {
     SetDriverMessage(text, "system error: %s", koyo::platform::LastErrorText().c_str());
+    copy.Cancel();
     koyo::platform::RemoveFile(work.c_str());
     return Fail(message, text);
   }
-  if (!RunDriver(work.c_str(), input, false, options, text)) {
-    koyo::platform::RemoveFile(work.c_str());
-    return Fail(message, text);
-  }
+  if (!RunWhileCopying(real.c_str(), input, options, copy, text)) return Fail(message, text);
   if (!koyo::platform::RenameFile(work.c_str(), real.c_str())) {
     SetDriverMessage(text, "system error: %s", koyo::platform::LastErrorText().c_str());
     koyo::platform::RemoveFile(work.c_str());
@@ -113,15 +134,15 @@ int RepairFile(const char* inputPath, const char* outputPath, const char* versio
   if (options.dryRun) return RunDriver(input, input, true, options, text) ? 0 : Fail(message, text);
   if (std::strcmp(input, target) == 0) return RepairInPlace(input, options, message);
 
-  if (!koyo::platform::CopyFile(input, target)) {
+  // The input is read while it is copied to the output; the update is
+  // appended to the output once the copy is complete. A failed run leaves no
+  // output behind: the copy is not a repaired file.
+  koyo::platform::FileCopy copy;
+  if (!copy.Start(input, target)) {
     SetDriverMessage(text, "system error: %s", koyo::platform::LastErrorText().c_str());
     return Fail(message, text);
   }
-  if (!RunDriver(target, target, false, options, text)) {
-    // A failed run leaves no output behind: the copy is not a repaired file.
-    koyo::platform::RemoveFile(target);
-    return Fail(message, text);
-  }
+  if (!RunWhileCopying(input, target, options, copy, text)) return Fail(message, text);
   return 0;
 }
 

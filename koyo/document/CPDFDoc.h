@@ -134,6 +134,12 @@ public:
   // update section. Linearized output is not available (refused).
   bool Save(const char* path, bool incremental, bool linearize);
   bool Flush();
+  // The document's file has been copied, byte for byte, to path: from now on
+  // the document reads from path and an incremental save appends there, while
+  // the file it was opened from is no longer touched. Refused (the document
+  // unchanged) while a save is prepared, when nothing is open, and when path
+  // cannot be opened or differs in length from the document's file.
+  bool ReopenAt(const char* path);
   // Writes obj as indirect object ref at the end of the output of the prepared
   // save; returns the offset of its header, or -1.
   int64_t StoreObj(const CPDFObjRef& ref, const CPDFObject* obj);

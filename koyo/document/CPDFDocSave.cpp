@@ -140,6 +140,26 @@ void CPDFDoc::MergeSections() {
   }
 }
 
+bool CPDFDoc::ReopenAt(const char* path) {
+  return Boundary(error_, kDoc, "ReopenAt", [&] {
+    auto fail = [](int32_t type, const char* factor) { ThrowPDF(kDoc, "ReopenAt", type, factor); };
+    if (save_.saveCalled) fail(CPDFException::kUser, "CPDFDoc::Save() has already been called.");
+    if (!input_) fail(CPDFException::kUser, "No document is open.");
+    if (!path || !*path) fail(CPDFException::kUser, "No output path.");
+    auto in = std::make_unique<FileLoad>();
+    if (!in->Open(path, "rb")) fail(CPDFException::kRuntimeLibrary, in->ErrorText().c_str());
+    // Offsets into the document's file must hold in the copy: at least its
+    // length must agree.
+    const int64_t size = in->Size();
+    if (size < 0 || size != input_->Size()) {
+      fail(CPDFException::kUser, "The copy is not as long as the document's file.");
+    }
+    input_->Close();
+    input_ = std::move(in);
+    fileName_ = path;
+  });
+}
+
 // ---- writing -------------------------------------------------------------------
 
 int64_t CPDFDoc::StoreObj(const CPDFObjRef& ref, const CPDFObject* obj) {

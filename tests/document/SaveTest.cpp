@@ -287,6 +287,66 @@ TEST(SaveComplete, OpenedFileUnderAnotherSpellingIsTreatedAsTheOpenedFile) {
   KOYO_EXPECT_QPDF_ACCEPTS(path);
 }
 
+// A document read from one file while it was copied moves to the copy and
+// appends its update there; the file it was opened from keeps every byte.
+TEST(SaveIncremental, ReopenedAtACopyAppendsToTheCopyOnly) {
+  ScratchDir dir;
+  const std::string original = SampleDocument();
+  const std::string source = dir.Write("a.pdf", original);
+  const std::string copy = dir.Write("copy.pdf", original);
+  {
+    CPDFDoc doc;
+    ASSERT_TRUE(doc.Open(nullptr, source.c_str(), nullptr)) << Describe(doc.GetError());
+    RotatePage(doc);
+    ASSERT_TRUE(doc.ReopenAt(copy.c_str())) << Describe(doc.GetError());
+    EXPECT_STREQ(doc.GetFileName(), copy.c_str());
+    ASSERT_TRUE(doc.Save(copy.c_str(), true, false)) << Describe(doc.GetError());
+    EXPECT_TRUE(doc.IsIncremental());
+    ASSERT_TRUE(doc.Flush()) << Describe(doc.GetError());
+  }
+  EXPECT_EQ(ReadAll(source), original);
+  const std::string saved = ReadAll(copy);
+  ASSERT_GT(saved.size(), original.size());
+  EXPECT_EQ(saved.compare(0, original.size(), original), 0);
+  CPDFDoc again;
+  ASSERT_TRUE(again.Open(nullptr, copy.c_str(), nullptr)) << Describe(again.GetError());
+  EXPECT_EQ(TextOf(Dict(again, 3)->GetValue(&again, "Rotate")), "90");
+  KOYO_EXPECT_QPDF_ACCEPTS(copy);
+}
+
+TEST(SaveIncremental, ReopenAtIsRefusedWithoutChangingTheDocument) {
+  ScratchDir dir;
+  const std::string original = SampleDocument();
+  const std::string source = dir.Write("a.pdf", original);
+  const std::string shorter = dir.Write("short.pdf", original.substr(0, original.size() - 1));
+  const std::string copy = dir.Write("copy.pdf", original);
+  CPDFDoc doc;
+  ASSERT_TRUE(doc.Open(nullptr, source.c_str(), nullptr)) << Describe(doc.GetError());
+  struct Case {
+    std::string path;
+    int32_t type;
+    const char* factor;
+  } cases[] = {
+      {shorter, CPDFException::kUser, "The copy is not as long as the document's file."},
+      {dir.Path("missing.pdf"), CPDFException::kRuntimeLibrary, "No such file or directory"},
+      {"", CPDFException::kUser, "No output path."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_FALSE(doc.ReopenAt(c.path.c_str()));
+    EXPECT_EQ(doc.GetError().Method, "ReopenAt");
+    EXPECT_EQ(doc.GetError().Type, c.type);
+    EXPECT_EQ(doc.GetError().Factor, c.factor);
+    EXPECT_STREQ(doc.GetFileName(), source.c_str());
+  }
+  // Objects are still read from the file the document was opened from.
+  ASSERT_NE(Dict(doc, 3), nullptr);
+  // Once a save is prepared, the output is settled.
+  ASSERT_TRUE(doc.Save(source.c_str(), true, false)) << Describe(doc.GetError());
+  EXPECT_FALSE(doc.ReopenAt(copy.c_str()));
+  EXPECT_EQ(doc.GetError().Factor, "CPDFDoc::Save() has already been called.");
+}
+
 TEST(SaveIncremental, SecondSaveAppendsAnUpdateAfterTheFirst) {
   ScratchDir dir;
   const std::string original = SampleDocument();

@@ -402,8 +402,10 @@ TEST_F(RepairFailures, SaveThatCannotOpenTheFileIsReportedAndLeavesTheFile) {
   EXPECT_EQ(Repair(input, output, &observer), 1);
   ASSERT_TRUE(observer.Undo());
   EXPECT_EQ(message_, "cannot save PDF Document: " + output);
+  // The input is read while it is copied; the document moves to the copy
+  // before the update is appended, and that is the step that fails.
   EXPECT_EQ(Log(), "%%[ Error: cannot save PDF Document: " + output + " ]%%\n" +
-                       Dump("CPDFDoc", "Save", "Runtime Library Error", "Is a directory"));
+                       Dump("CPDFDoc", "ReopenAt", "Runtime Library Error", "Is a directory"));
   EXPECT_EQ(ReadBytes(input), kOneFont);
   EXPECT_EQ(ReadBytes(output), kOneFont);
   ::unlink(output.c_str());
@@ -422,6 +424,30 @@ TEST_F(RepairFailures, InPlaceRepairThatCannotTakeTheFilesPlaceLeavesTheFile) {
   EXPECT_EQ(ReadBytes(input), kOneFont);
   for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(input).parent_path())) {
     EXPECT_NE(entry.path().filename().string().rfind("lp", 0), 0u) << "left behind: " << entry.path();
+  }
+}
+
+// An FDF file has no pages and so nothing to replace: a repair into a copy
+// gives a whole copy (it is made while the file is read), and one in place
+// leaves the file as it is.
+TEST_F(RepairFailures, FdfFileIsCopiedWholeAndLeftAsItIs) {
+  std::string fdf = "%FDF-1.2\n";
+  const size_t object = fdf.size();
+  fdf += "1 0 obj\n<< /FDF << /F (a.pdf) >> >>\nendobj\n";
+  const size_t xref = fdf.size();
+  char entry[32];
+  std::snprintf(entry, sizeof entry, "%010zu 00000 n\r\n", object);
+  fdf += std::string("xref\n0 2\n0000000000 65535 f\r\n") + entry + "trailer\n<< /Size 2 /Root 1 0 R >>\n" +
+         "startxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  for (bool inPlace : {true, false}) {
+    SCOPED_TRACE(inPlace ? "in place" : "into a copy");
+    const std::string input = dir_.Write("in.fdf", fdf);
+    const std::string output = inPlace ? "" : dir_.Path("out.fdf");
+    EXPECT_EQ(Repair(input, output), 0) << message_;
+    EXPECT_EQ(ReadBytes(input), fdf);
+    if (!inPlace) {
+      EXPECT_EQ(ReadBytes(output), fdf);
+    }
   }
 }
 
