@@ -5,16 +5,24 @@
 #     --build DIR     release build directory (default: build-bench in the repo)
 #     --scratch DIR   where the input files are made and kept (default:
 #                     /tmp/kanafix-bench; files already there are reused)
-#     --runs N        timed runs per command (default 10), after 2 warm-up runs
-#     --only small|large   one file instead of both
+#     --runs N        timed rounds per file (default 10), after 1 warm-up round
+#     --only small|large|costs   one part instead of all three
 #     --harness       time the harness instead of the tool: its whole repair
 #                     (--repair) when the front end is built, else open+walk
 #     --no-qpdf       leave qpdf out
 #
-# For each file (small: 1 000 pages, 50 MB; large: 10 000 pages, 520 MB) it runs
-# hyperfine over the commands in one run, so they alternate, with a prepare
-# step that removes the output; then it measures the peak memory of each
-# command once with /usr/bin/time -v and prints medians, ratios and peaks.
+# For each file (small: 1 000 pages, 50 MB; large: 10 000 pages, 520 MB) it
+# runs rounds of hyperfine, one run of each command per round, so that the
+# commands alternate (tool, cp, qpdf, tool, cp, qpdf, ...) and drifts of the
+# machine's speed hit them alike; every run starts with the output removed.
+# It prints each command's median and spread, the ratios (of the medians, and
+# the median of the ratios within a round), the time beyond the copy per page,
+# and each command's peak memory from /usr/bin/time -v.
+# The costs part times two more 1 000-page files that differ only in how many
+# of their 200 pool fonts are Japanese (none or all), and gives the cost of
+# replacing one font: the difference of the two repairs' times beyond the copy,
+# over 200.
+# Paths must not contain spaces (hyperfine runs the commands without a shell).
 # Needs hyperfine, python3 (and qpdf unless --no-qpdf).
 set -eu
 
@@ -34,10 +42,14 @@ while [ $# -gt 0 ]; do
     --only) only=$2; shift 2 ;;
     --harness) harness=1; shift ;;
     --no-qpdf) qpdf=0; shift ;;
-    -h|--help) sed -n '2,18p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,26p' "$0"; exit 0 ;;
     *) echo "run.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
+case "$only" in
+  ""|small|large|costs) ;;
+  *) echo "run.sh: --only takes small, large or costs" >&2; exit 2 ;;
+esac
 
 for tool in hyperfine python3; do
   command -v "$tool" >/dev/null 2>&1 || { echo "run.sh: $tool is missing (apt-get install $tool)" >&2; exit 1; }
@@ -54,14 +66,14 @@ cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release \
   -DKOYO_SANITIZE=OFF >/dev/null
 tool=""
 mode=""
-if [ "$harness" = 0 ] && cmake --build "$build" -j2 --target kanafix >/dev/null 2>&1; then
+if [ "$harness" = 0 ] && cmake --build "$build" -j2 --target kanafix_tool >/dev/null 2>&1; then
   tool=$(find "$build" -type f -name kanafix -perm -u+x | head -n 1)
 fi
 if [ -n "$tool" ]; then
   label=kanafix
 else
-  # Until the tool is built: the harness, running the repair the tool runs
-  # when the front end is there.
+  # Without the tool: the harness, running the repair the tool runs when the
+  # front end is there.
   cmake --build "$build" -j2 --target kanafix_open_walk >/dev/null
   tool="$build/kanafix_open_walk"
   if "$tool" --can-repair; then
@@ -74,65 +86,115 @@ fi
 echo "timing: $label ($tool $mode)"
 
 mkdir -p "$scratch"
-make_input() {  # preset
+make_input() {  # name generator-options...
   file="$scratch/$1.pdf"
+  shift
   if [ ! -s "$file" ]; then
-    python3 "$here/make_big_pdf.py" --preset "$1" "$file"
+    python3 "$here/make_big_pdf.py" --quiet "$@" "$file"
   fi
 }
 
-# The median of a command from hyperfine's JSON export.
-median() {  # json index
-  python3 -c 'import json,sys; r=json.load(open(sys.argv[1]))["results"][int(sys.argv[2])]; print("%.4f" % r["median"])' "$1" "$2"
-}
-spread() {  # json index: min..max
-  python3 -c 'import json,sys; r=json.load(open(sys.argv[1]))["results"][int(sys.argv[2])]; print("%.3f..%.3f" % (r["min"], r["max"]))' "$1" "$2"
-}
 # Peak resident memory of one run, in KiB.
 peak() {
   /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F': ' '/Maximum resident set size/ {print $2}'
 }
 
-bench_one() {  # preset
+# Runs the rounds for one input: one warm-up round, then $runs counted ones,
+# each a hyperfine call running every command once. Leaves one JSON file per
+# counted round in $scratch/rounds-<name>/.
+rounds() {  # name with-qpdf
   name=$1
-  make_input "$name"
+  with_qpdf=$2
   in="$scratch/$name.pdf"
   out="$scratch/$name.out.pdf"
-  json="$scratch/$name.json"
-  set -- --warmup 2 --runs "$runs" --export-json "$json" --style basic \
-    --prepare "rm -f '$out'" \
-    -n "$label" "'$tool' $mode '$in' '$out'" \
-    -n cp "cp '$in' '$out'"
-  if [ "$qpdf" = 1 ]; then
-    set -- "$@" -n qpdf "qpdf '$in' '$out'"
+  dir="$scratch/rounds-$name"
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  set -- -N --runs 1 --style none --prepare "rm -f $out" \
+    -n "$label" "$tool $mode $in $out" -n cp "cp $in $out"
+  if [ "$with_qpdf" = 1 ]; then
+    set -- "$@" -n qpdf "qpdf $in $out"
   fi
-  echo
-  echo "== $name: $(wc -c <"$in") bytes"
-  hyperfine "$@" >"$scratch/$name.hyperfine.txt"
-  k=$(median "$json" 0)
-  c=$(median "$json" 1)
-  rm -f "$out"; pk=$(peak "$tool" $mode "$in" "$out")
-  rm -f "$out"; pc=$(peak cp "$in" "$out")
-  printf '%-9s median %8.3f s  (%s)  peak %7d KiB\n' "$label" "$k" "$(spread "$json" 0)" "$pk"
-  printf '%-9s median %8.3f s  (%s)  peak %7d KiB\n' cp "$c" "$(spread "$json" 1)" "$pc"
-  if [ "$qpdf" = 1 ]; then
-    q=$(median "$json" 2)
-    rm -f "$out"; pq=$(peak qpdf "$in" "$out")
-    printf '%-9s median %8.3f s  (%s)  peak %7d KiB\n' qpdf "$q" "$(spread "$json" 2)" "$pq"
-  fi
-  python3 - "$k" "$c" "${q:-0}" "$pk" <<'EOF'
-import sys
-k, c, q, pk = (float(x) for x in sys.argv[1:])
-print("ratio to cp    %.2f  (goal at most 1.30)" % (k / c))
-if q > 0:
-    print("qpdf / tool    %.1f  (goal at least 30)" % (q / k))
-print("peak memory    %.1f MiB  (goal at most 64)" % (pk / 1024))
-print("beyond copy    %.3f s" % (k - c))
-EOF
+  i=0
+  while [ "$i" -le "$runs" ]; do
+    json="$dir/round-$i.json"
+    hyperfine "$@" --export-json "$json" >/dev/null 2>&1
+    [ "$i" = 0 ] && rm -f "$json"  # the warm-up round
+    i=$((i + 1))
+  done
   rm -f "$out"
 }
 
-if [ -z "$only" ] || [ "$only" = small ]; then bench_one small; fi
-if [ -z "$only" ] || [ "$only" = large ]; then bench_one large; fi
+# Medians, spreads and ratios of the rounds of one input.
+summarize() {  # name pages
+  python3 - "$scratch/rounds-$1" "$2" <<'EOF'
+import glob, json, os, statistics, sys
+folder, pages = sys.argv[1], int(sys.argv[2])
+times = {}
+order = []
+for path in sorted(glob.glob(os.path.join(folder, "round-*.json"))):
+    for r in json.load(open(path))["results"]:
+        name = r["command"]
+        if name not in times:
+            times[name] = []
+            order.append(name)
+        times[name].append(r["times"][0])
+tool, cp = order[0], order[1]
+med = {n: statistics.median(t) for n, t in times.items()}
+for n in order:
+    t = times[n]
+    print("%-9s median %8.3f s  (%.3f..%.3f, %d runs)" % (n, med[n], min(t), max(t), len(t)))
+pairs = list(zip(times[tool], times[cp]))
+print("ratio to cp    %.2f  (median of the round ratios %.2f; goal at most 1.30)"
+      % (med[tool] / med[cp], statistics.median(a / b for a, b in pairs)))
+if "qpdf" in times:
+    rounds = list(zip(times["qpdf"], times[tool]))
+    print("qpdf / tool    %.1f  (median of the round ratios %.1f; goal at least 30)"
+          % (med["qpdf"] / med[tool], statistics.median(a / b for a, b in rounds)))
+beyond = med[tool] - med[cp]
+print("beyond copy    %.3f s, %.1f us a page" % (beyond, beyond / pages * 1e6))
+with open(os.path.join(folder, "beyond"), "w") as f:
+    f.write("%.6f\n" % beyond)
+EOF
+}
+
+bench_file() {  # preset pages
+  name=$1
+  make_input "$name" --preset "$name"
+  echo
+  echo "== $name: $(wc -c <"$scratch/$name.pdf") bytes, $2 pages"
+  rounds "$name" "$qpdf"
+  summarize "$name" "$2"
+  in="$scratch/$name.pdf"
+  out="$scratch/$name.out.pdf"
+  rm -f "$out"; echo "peak memory: $label $(peak $tool $mode "$in" "$out") KiB (goal at most 65536)"
+  rm -f "$out"; echo "peak memory: cp $(peak cp "$in" "$out") KiB"
+  if [ "$qpdf" = 1 ]; then
+    rm -f "$out"; echo "peak memory: qpdf $(peak qpdf "$in" "$out") KiB"
+  fi
+  rm -f "$out"
+}
+
+# The cost of one replaced font: two files alike but for the share of
+# Japanese fonts in their pool of 200.
+bench_costs() {
+  echo
+  echo "== costs: 1 000 pages, 200 pool fonts, none or all of them Japanese"
+  for share in 0 1; do
+    make_input "fonts-$share" --preset small --japanese-fraction "$share"
+    rounds "fonts-$share" 0
+    echo "-- Japanese share $share"
+    summarize "fonts-$share" 1000
+  done
+  python3 - "$scratch/rounds-fonts-0/beyond" "$scratch/rounds-fonts-1/beyond" <<'EOF'
+import sys
+none, every = (float(open(p).read()) for p in sys.argv[1:])
+print("per replaced font  %.1f us  ((%.3f - %.3f) s / 200 fonts)" % ((every - none) / 200 * 1e6, every, none))
+EOF
+}
+
+if [ -z "$only" ] || [ "$only" = small ]; then bench_file small 1000; fi
+if [ -z "$only" ] || [ "$only" = large ]; then bench_file large 10000; fi
+if [ -z "$only" ] || [ "$only" = costs ]; then bench_costs; fi
 echo
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg) (2 shared cores: re-run when it is low)"
