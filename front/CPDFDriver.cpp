@@ -125,8 +125,14 @@ bool CPDFDriver::Run(const char* path) {
   }
 
   // What became of each indirect font met so far, so that a font shared by
-  // many pages is examined once: replaced (no value), or left for a reason.
-  std::map<std::pair<int32_t, int32_t>, std::optional<SkipReason>> met;
+  // many pages is examined once: replaced (no reason), or left for a reason,
+  // with the names it was reported under.
+  struct Outcome {
+    std::optional<SkipReason> reason;
+    std::string subtype;
+    std::string baseFont;
+  };
+  std::map<std::pair<int32_t, int32_t>, Outcome> met;
   for (int32_t i = 0; i < pageCount; ++i) {
     CPDFObjRef pageRef;
     koyo::CPDFPage* page = doc->GetPage(i, &pageRef);
@@ -149,17 +155,16 @@ bool CPDFDriver::Run(const char* path) {
         auto seen = met.find({known.GetObjNum(), known.GetGenNum()});
         if (seen != met.end()) {
           // Replaced already, or left for the same reason as before.
-          if (!seen->second || !observer_) continue;
+          const Outcome& outcome = seen->second;
+          if (!outcome.reason || !observer_) continue;
           FontVisit visit;
           visit.page = i + 1;
           visit.resourceName = entry.key.c_str();
-          CPDFObject* loaded = doc->GetObj(known);
-          auto* font = loaded && loaded->IsType(CPDFObject::kDict) ? static_cast<CPDFDict*>(loaded) : nullptr;
-          visit.subtype = NameOf(doc, font, "Subtype");
-          visit.baseFont = NameOf(doc, font, "BaseFont");
+          visit.subtype = outcome.subtype;
+          visit.baseFont = outcome.baseFont;
           visit.objectNumber = known.GetObjNum();
           visit.generation = known.GetGenNum();
-          observer_->OnSkipped(visit, *seen->second);
+          observer_->OnSkipped(visit, *outcome.reason);
           continue;
         }
       }
@@ -191,7 +196,7 @@ bool CPDFDriver::Run(const char* path) {
       visit.generation = ref.GetGenNum();
       // Left alone, for this and every later use of the font.
       auto skip = [&](SkipReason reason) {
-        met[{ref.GetObjNum(), ref.GetGenNum()}] = reason;
+        met[{ref.GetObjNum(), ref.GetGenNum()}] = Outcome{reason, visit.subtype, visit.baseFont};
         if (observer_) observer_->OnSkipped(visit, reason);
       };
 
@@ -246,7 +251,7 @@ bool CPDFDriver::Run(const char* path) {
           return result;
         }
       }
-      met[{ref.GetObjNum(), ref.GetGenNum()}] = std::nullopt;
+      met[{ref.GetObjNum(), ref.GetGenNum()}] = Outcome{};
       if (observer_) observer_->OnReplaced(visit, newEncoding);
     }
     // Nothing of the page is needed any more: it goes, with what it holds
