@@ -151,6 +151,9 @@ if "qpdf" in times:
     rounds = list(zip(times["qpdf"], times[tool]))
     print("qpdf / tool    %.1f  (median of the round ratios %.1f; goal at least 30)"
           % (med["qpdf"] / med[tool], statistics.median(a / b for a, b in rounds)))
+    # A repair starts with a copy of the file, so qpdf / cp bounds qpdf / tool.
+    print("qpdf / cp      %.1f  (the most a tool that copies the file can reach)"
+          % (med["qpdf"] / med[cp]))
 beyond = med[tool] - med[cp]
 print("beyond copy    %.3f s, %.1f us a page" % (beyond, beyond / pages * 1e6))
 with open(os.path.join(folder, "beyond"), "w") as f:
