@@ -116,8 +116,17 @@ bool CPDFDriver::Run(const char* path) {
     return true;
   }
 
-  // A file in its final place is opened for the update before anything else;
-  // a file still being copied only once the copy is complete.
+  // A file in its final place is opened for the update before anything else.
+  // A file still being copied is read where it is; the document learns where
+  // the copy goes, and the update is saved there after the walk.
+  if (!dryRun_ && copy_) {
+    koyo::platform::FileCopy* copy = copy_;
+    if (!doc->SetPendingCopy(copy->Target().c_str(), [copy] { return copy->Finish(); })) {
+      bool result = Fail(&doc->GetError(), "cannot save PDF Document: %s", shown.c_str());
+      close();
+      return result;
+    }
+  }
   if (!dryRun_ && !copy_ && !doc->Save(file.c_str(), true, false)) {
     bool result = Fail(&doc->GetError(), "cannot save PDF Document: %s", shown.c_str());
     close();
@@ -261,16 +270,20 @@ bool CPDFDriver::Run(const char* path) {
     (void)doc->UnloadObj(pageRef);
   }
 
+  // A copy that failed is reported as when it is made before the run: by the
+  // system's reason alone.
+  auto copyFailed = [&]() {
+    if (!copy_ || copy_->Finish()) return false;
+    SetDriverMessage(message_, "system error: %s", koyo::platform::LastErrorText().c_str());
+    close();
+    return true;
+  };
   if (!dryRun_ && copy_) {
-    // The copy failing is reported as when it is made before the run: by the
-    // system's reason alone.
-    if (!copy_->Finish()) {
-      SetDriverMessage(message_, "system error: %s", koyo::platform::LastErrorText().c_str());
-      close();
-      return false;
-    }
+    // The update is prepared while the copy is still being made, and appended
+    // to it once it is complete.
     const std::string& target = copy_->Target();
-    if (!doc->ReopenAt(target.c_str()) || !doc->Save(target.c_str(), true, false)) {
+    if (!doc->Save(target.c_str(), true, false)) {
+      if (copyFailed()) return false;
       bool result = Fail(&doc->GetError(), "cannot save PDF Document: %s", shown.c_str());
       close();
       return result;
@@ -278,6 +291,7 @@ bool CPDFDriver::Run(const char* path) {
   }
 
   if (!dryRun_ && !doc->Flush()) {
+    if (copyFailed()) return false;
     bool result = Fail(&doc->GetError(), "cannot flush PDF Document: %s", shown.c_str());
     close();
     return result;

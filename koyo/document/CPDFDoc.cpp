@@ -64,6 +64,8 @@ void CPDFDoc::Close() {
   if (input_) input_->Close();
   input_.reset();
   fileName_.clear();
+  pendingCopy_.clear();
+  pendingReady_ = nullptr;
   incremental_ = 0;
   linearized_ = 0;
 }

@@ -4,6 +4,7 @@
 // the file on demand and keeps changed and new ones in the update section.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -134,12 +135,15 @@ public:
   // update section. Linearized output is not available (refused).
   bool Save(const char* path, bool incremental, bool linearize);
   bool Flush();
-  // The document's file has been copied, byte for byte, to path: from now on
-  // the document reads from path and an incremental save appends there, while
-  // the file it was opened from is no longer touched. Refused (the document
-  // unchanged) while a save is prepared, when nothing is open, and when path
-  // cannot be opened or differs in length from the document's file.
-  bool ReopenAt(const char* path);
+  // The document's file is being copied, byte for byte, to path by someone
+  // else; ready waits until the copy is complete and returns false (errno
+  // set) when it failed. An incremental save to path then appends the update
+  // to the copy: the update is prepared in memory while the copy is made and
+  // written when Flush finishes, once ready has returned true; from then on
+  // the document reads from the copy. A complete save to path waits for the
+  // copy first. The document's own file is never written. Refused while a
+  // save is prepared, when nothing is open, and for an empty path.
+  bool SetPendingCopy(const char* path, std::function<bool()> ready);
   // Writes obj as indirect object ref at the end of the output of the prepared
   // save; returns the offset of its header, or -1.
   int64_t StoreObj(const CPDFObjRef& ref, const CPDFObject* obj);
@@ -202,6 +206,9 @@ private:
   std::unique_ptr<CPDFXRef> stored_;
   CPDFSaveState save_;
   bool keepOutputOnClose_ = false;
+  // Set by SetPendingCopy until a save has made the copy the document's file.
+  std::string pendingCopy_;
+  std::function<bool()> pendingReady_;
   // Objects being read right now, innermost last: a reference back into this
   // chain (an object whose reading needs itself) fails instead of recursing.
   std::vector<CPDFObjRef> loading_;

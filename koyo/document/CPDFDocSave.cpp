@@ -1,6 +1,7 @@
 // Saving a CPDFDoc: preparing the output (Save), writing objects out
 // (StoreObj), writing the newest section and making the output the
 // document's file (Flush), and giving up a prepared save.
+#include <cerrno>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "koyo/object/CPDFStream.h"
 #include "koyo/object/FileLoad.h"
 #include "koyo/object/FileSave.h"
+#include "koyo/object/PendingFileSave.h"
 #include "koyo/object/ObjectWriter.h"
 #include "koyo/platform/Files.h"
 #include "koyo/platform/SystemError.h"
@@ -56,8 +58,20 @@ void CPDFDoc::SaveIn(const char* path, bool incremental, bool linearize) {
     // The document's own file may be named differently (a relative path, a
     // link); opening it for a new file would destroy what is still to be read.
     const std::string target = path;
-    const bool ownFile = target == fileName_ || platform::SameFile(target.c_str(), fileName_.c_str());
-    if (!ownFile) {
+    const bool toCopy = !pendingCopy_.empty() && target == pendingCopy_;
+    if (toCopy && !incremental && pendingReady_) {
+      // A complete file is written over the copy only once nobody else writes it.
+      errno = 0;
+      if (!pendingReady_()) fail(CPDFException::kRuntimeLibrary, platform::ErrorText(errno ? errno : EIO).c_str());
+      pendingReady_ = nullptr;
+    }
+    const bool ownFile =
+        !toCopy && (target == fileName_ || platform::SameFile(target.c_str(), fileName_.c_str()));
+    if (toCopy && incremental) {
+      save_.outputPath = target;
+      save_.appending = 1;
+      save_.pending = 1;
+    } else if (!ownFile) {
       incremental = false;
       save_.outputPath = target;
     } else if (incremental) {
@@ -79,11 +93,20 @@ void CPDFDoc::SaveIn(const char* path, bool incremental, bool linearize) {
     incremental_ = incremental ? 1 : 0;
     linearized_ = 0;
 
-    auto out = std::make_unique<FileSave>();
-    if (!out->Open(save_.outputPath.c_str(), incremental ? "ab" : "wb")) {
-      fail(CPDFException::kRuntimeLibrary, out->ErrorText().c_str());
+    if (save_.pending) {
+      // The copy will be as long as the document's file.
+      auto out = std::make_unique<PendingFileSave>();
+      if (!out->Open(save_.outputPath.c_str(), input_ ? input_->Size() : -1, pendingReady_)) {
+        fail(CPDFException::kRuntimeLibrary, out->ErrorText().c_str());
+      }
+      save_.output = std::move(out);
+    } else {
+      auto out = std::make_unique<FileSave>();
+      if (!out->Open(save_.outputPath.c_str(), incremental ? "ab" : "wb")) {
+        fail(CPDFException::kRuntimeLibrary, out->ErrorText().c_str());
+      }
+      save_.output = std::move(out);
     }
-    save_.output = std::move(out);
     save_.removeOnClose = 1;
     if (save_.appending) {
       save_.appendBase = save_.output->Tell();
@@ -140,23 +163,14 @@ void CPDFDoc::MergeSections() {
   }
 }
 
-bool CPDFDoc::ReopenAt(const char* path) {
-  return Boundary(error_, kDoc, "ReopenAt", [&] {
-    auto fail = [](int32_t type, const char* factor) { ThrowPDF(kDoc, "ReopenAt", type, factor); };
+bool CPDFDoc::SetPendingCopy(const char* path, std::function<bool()> ready) {
+  return Boundary(error_, kDoc, "SetPendingCopy", [&] {
+    auto fail = [](int32_t type, const char* factor) { ThrowPDF(kDoc, "SetPendingCopy", type, factor); };
     if (save_.saveCalled) fail(CPDFException::kUser, "CPDFDoc::Save() has already been called.");
     if (!input_) fail(CPDFException::kUser, "No document is open.");
     if (!path || !*path) fail(CPDFException::kUser, "No output path.");
-    auto in = std::make_unique<FileLoad>();
-    if (!in->Open(path, "rb")) fail(CPDFException::kRuntimeLibrary, in->ErrorText().c_str());
-    // Offsets into the document's file must hold in the copy: at least its
-    // length must agree.
-    const int64_t size = in->Size();
-    if (size < 0 || size != input_->Size()) {
-      fail(CPDFException::kUser, "The copy is not as long as the document's file.");
-    }
-    input_->Close();
-    input_ = std::move(in);
-    fileName_ = path;
+    pendingCopy_ = path;
+    pendingReady_ = std::move(ready);
   });
 }
 
@@ -300,6 +314,10 @@ void CPDFDoc::FlushIn() {
     }
     // The output is final from here on: nothing may remove it any more.
     save_.removeOnClose = 0;
+    if (save_.outputPath == pendingCopy_) {
+      pendingCopy_.clear();
+      pendingReady_ = nullptr;
+    }
     CommitSection();
     save_ = CPDFSaveState{};
 
@@ -321,13 +339,24 @@ void CPDFDoc::FlushIn() {
 // ---- giving up -------------------------------------------------------------------
 
 void CPDFDoc::ReleaseSaveState() {
+  // An update still waiting for its copy never reached the file: nothing to
+  // write, and nothing to cut back.
+  bool untouched = false;
+  if (auto* pending = dynamic_cast<PendingFileSave*>(save_.output.get())) {
+    untouched = !pending->Touched();
+    pending->Discard();
+  }
   if (save_.output) {
     save_.output->Close();
     save_.output.reset();
   }
   if (save_.removeOnClose && !save_.outputPath.empty()) {
     if (save_.appending && keepOutputOnClose_) {
-      if (save_.appendBase >= 0) platform::TruncateFile(save_.outputPath.c_str(), save_.appendBase);
+      // Cut back, never lengthened.
+      if (!untouched && save_.appendBase >= 0 &&
+          platform::FileSize(save_.outputPath.c_str()) > save_.appendBase) {
+        platform::TruncateFile(save_.outputPath.c_str(), save_.appendBase);
+      }
     } else {
       platform::RemoveFile(save_.outputPath.c_str());
     }

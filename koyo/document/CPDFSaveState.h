@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "koyo/object/FileSave.h"
+#include "koyo/object/StreamSave.h"
 
 namespace koyo {
 
@@ -33,7 +33,9 @@ struct CPDFSaveState {
   // Set once the output file exists; cleared when the output is final.
   uint8_t removeOnClose = 0;
   std::string outputPath;
-  std::unique_ptr<FileSave> output;
+  std::unique_ptr<StreamSave> output;
+  // The output is a copy still being made: its bytes wait in memory.
+  uint8_t pending = 0;
   // Length of the document's file before an append; -1 otherwise.
   int64_t appendBase = -1;
 

@@ -287,63 +287,96 @@ TEST(SaveComplete, OpenedFileUnderAnotherSpellingIsTreatedAsTheOpenedFile) {
   KOYO_EXPECT_QPDF_ACCEPTS(path);
 }
 
-// A document read from one file while it was copied moves to the copy and
-// appends its update there; the file it was opened from keeps every byte.
-TEST(SaveIncremental, ReopenedAtACopyAppendsToTheCopyOnly) {
+// A document read from one file while another copies it: the update is
+// prepared before the copy is made, appended to the copy once it is complete,
+// and the document reads from the copy afterwards. The file it was opened
+// from keeps every byte.
+TEST(SaveIncremental, PendingCopyGetsTheUpdateOnceComplete) {
   ScratchDir dir;
   const std::string original = SampleDocument();
   const std::string source = dir.Write("a.pdf", original);
-  const std::string copy = dir.Write("copy.pdf", original);
+  const std::string copy = dir.Path("copy.pdf");
+  int waits = 0;
   {
     CPDFDoc doc;
     ASSERT_TRUE(doc.Open(nullptr, source.c_str(), nullptr)) << Describe(doc.GetError());
+    ASSERT_TRUE(doc.SetPendingCopy(copy.c_str(), [&] {
+      ++waits;
+      EXPECT_EQ(std::filesystem::file_size(copy), 0u) << "the update was written before the copy was complete";
+      dir.Write("copy.pdf", original);
+      return true;
+    })) << Describe(doc.GetError());
     RotatePage(doc);
-    ASSERT_TRUE(doc.ReopenAt(copy.c_str())) << Describe(doc.GetError());
-    EXPECT_STREQ(doc.GetFileName(), copy.c_str());
     ASSERT_TRUE(doc.Save(copy.c_str(), true, false)) << Describe(doc.GetError());
     EXPECT_TRUE(doc.IsIncremental());
+    EXPECT_EQ(waits, 0);
     ASSERT_TRUE(doc.Flush()) << Describe(doc.GetError());
+    EXPECT_EQ(waits, 1);
+    EXPECT_STREQ(doc.GetFileName(), copy.c_str());
+    EXPECT_EQ(TextOf(Dict(doc, 3)->GetValue(&doc, "Rotate")), "90");
   }
   EXPECT_EQ(ReadAll(source), original);
   const std::string saved = ReadAll(copy);
   ASSERT_GT(saved.size(), original.size());
   EXPECT_EQ(saved.compare(0, original.size(), original), 0);
+  const int64_t xref = LastStartXRef(saved);
+  auto section = ReadSection(saved, xref);
+  ASSERT_TRUE(section.ok) << section.error;
+  ASSERT_EQ(section.entries.count(3), 1u);
+  EXPECT_TRUE(ObjectAt(saved, section.entries[3].offset, 3, 0)) << "offsets count from the copy's length";
   CPDFDoc again;
   ASSERT_TRUE(again.Open(nullptr, copy.c_str(), nullptr)) << Describe(again.GetError());
   EXPECT_EQ(TextOf(Dict(again, 3)->GetValue(&again, "Rotate")), "90");
   KOYO_EXPECT_QPDF_ACCEPTS(copy);
 }
 
-TEST(SaveIncremental, ReopenAtIsRefusedWithoutChangingTheDocument) {
-  ScratchDir dir;
+// A copy that fails, or ends up another length, takes no update; the
+// document's own file is never touched.
+TEST(SaveIncremental, PendingCopyThatFailsOrDiffersTakesNoUpdate) {
   const std::string original = SampleDocument();
-  const std::string source = dir.Write("a.pdf", original);
-  const std::string shorter = dir.Write("short.pdf", original.substr(0, original.size() - 1));
-  const std::string copy = dir.Write("copy.pdf", original);
-  CPDFDoc doc;
-  ASSERT_TRUE(doc.Open(nullptr, source.c_str(), nullptr)) << Describe(doc.GetError());
   struct Case {
-    std::string path;
-    int32_t type;
+    const char* name;
+    std::string made;  // what the copy holds when ready returns
+    bool ready;
     const char* factor;
   } cases[] = {
-      {shorter, CPDFException::kUser, "The copy is not as long as the document's file."},
-      {dir.Path("missing.pdf"), CPDFException::kRuntimeLibrary, "No such file or directory"},
-      {"", CPDFException::kUser, "No output path."},
+      {"copy failed", original, false, "No space left on device"},
+      {"copy too short", original.substr(0, original.size() - 1), true, "Input/output error"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.path);
-    EXPECT_FALSE(doc.ReopenAt(c.path.c_str()));
-    EXPECT_EQ(doc.GetError().Method, "ReopenAt");
-    EXPECT_EQ(doc.GetError().Type, c.type);
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    const std::string source = dir.Write("a.pdf", original);
+    const std::string copy = dir.Path("copy.pdf");
+    CPDFDoc doc;
+    ASSERT_TRUE(doc.Open(nullptr, source.c_str(), nullptr)) << Describe(doc.GetError());
+    doc.SetKeepOutputOnClose(true);
+    ASSERT_TRUE(doc.SetPendingCopy(copy.c_str(), [&] {
+      dir.Write("copy.pdf", c.made);
+      errno = ENOSPC;
+      return c.ready;
+    }));
+    RotatePage(doc);
+    ASSERT_TRUE(doc.Save(copy.c_str(), true, false)) << Describe(doc.GetError());
+    EXPECT_FALSE(doc.Flush());
+    EXPECT_EQ(doc.GetError().Method, "Serialize");
     EXPECT_EQ(doc.GetError().Factor, c.factor);
-    EXPECT_STREQ(doc.GetFileName(), source.c_str());
+    EXPECT_EQ(ReadAll(source), original);
+    EXPECT_EQ(ReadAll(copy), c.made) << "a kept output is left as the copy made it";
   }
-  // Objects are still read from the file the document was opened from.
-  ASSERT_NE(Dict(doc, 3), nullptr);
-  // Once a save is prepared, the output is settled.
+}
+
+TEST(SaveIncremental, PendingCopyIsRefusedOnceASaveIsPrepared) {
+  ScratchDir dir;
+  const std::string source = dir.Write("a.pdf", SampleDocument());
+  CPDFDoc doc;
+  EXPECT_FALSE(doc.SetPendingCopy(dir.Path("copy.pdf").c_str(), nullptr));
+  EXPECT_EQ(doc.GetError().Factor, "No document is open.");
+  ASSERT_TRUE(doc.Open(nullptr, source.c_str(), nullptr)) << Describe(doc.GetError());
+  EXPECT_FALSE(doc.SetPendingCopy("", nullptr));
+  EXPECT_EQ(doc.GetError().Factor, "No output path.");
   ASSERT_TRUE(doc.Save(source.c_str(), true, false)) << Describe(doc.GetError());
-  EXPECT_FALSE(doc.ReopenAt(copy.c_str()));
+  EXPECT_FALSE(doc.SetPendingCopy(dir.Path("copy.pdf").c_str(), nullptr));
   EXPECT_EQ(doc.GetError().Factor, "CPDFDoc::Save() has already been called.");
 }
 

@@ -402,10 +402,8 @@ TEST_F(RepairFailures, SaveThatCannotOpenTheFileIsReportedAndLeavesTheFile) {
   EXPECT_EQ(Repair(input, output, &observer), 1);
   ASSERT_TRUE(observer.Undo());
   EXPECT_EQ(message_, "cannot save PDF Document: " + output);
-  // The input is read while it is copied; the document moves to the copy
-  // before the update is appended, and that is the step that fails.
   EXPECT_EQ(Log(), "%%[ Error: cannot save PDF Document: " + output + " ]%%\n" +
-                       Dump("CPDFDoc", "ReopenAt", "Runtime Library Error", "Is a directory"));
+                       Dump("CPDFDoc", "Save", "Runtime Library Error", "Is a directory"));
   EXPECT_EQ(ReadBytes(input), kOneFont);
   EXPECT_EQ(ReadBytes(output), kOneFont);
   ::unlink(output.c_str());
