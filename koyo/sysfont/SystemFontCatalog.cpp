@@ -28,7 +28,7 @@ constexpr SubstituteMetrics kSubstitutes[] = {
 }  // namespace
 
 TrueTypeInfo* SystemFontCatalog::GetTrueTypeInfo(const char* name) {
-  if (faces_.empty()) Enumerate();
+  if (!enumerated_) Enumerate();
   char key[kFontNameBufferSize];
   if (!NormalizeFontName(key, name)) return nullptr;
 
@@ -46,6 +46,7 @@ TrueTypeInfo* SystemFontCatalog::GetTrueTypeInfo(const char* name) {
 
 void SystemFontCatalog::Enumerate() {
   std::vector<FontFaceEntry> entries = EnumerateFontFaces();
+  enumerated_ = true;
   faces_.clear();
   candidates_.clear();
   faces_.reserve(entries.size());

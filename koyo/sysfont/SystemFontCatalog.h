@@ -58,6 +58,8 @@ private:
   std::map<std::string, TrueTypeInfo*> table_;
   std::map<std::string, std::unique_ptr<TrueTypeInfo>> substitutes_;
   size_t facesRead_ = 0;
+  // True once the listing is in faces_ (which may be empty: no fonts installed).
+  bool enumerated_ = false;
 };
 
 }  // namespace koyo

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -156,6 +158,32 @@ TEST(SystemFontCatalog, ReadsOnlyTheFilesOfNamesLookedUp) {
   ASSERT_NE(catalog.GetTrueTypeInfo("KanafixPGothic"), nullptr);
   EXPECT_EQ(catalog.GetTrueTypeInfo("KanafixHangul"), nullptr);
   EXPECT_EQ(catalog.FacesRead(), 4u);
+}
+
+// With no font installed the listing is made once, not again on every lookup:
+// fonts that appear later are not seen by this catalogue.
+TEST(SystemFontCatalog, ListsOnceWhenNoFontIsInstalled) {
+  const char* fixtureConfig = std::getenv("FONTCONFIG_FILE");
+  ASSERT_NE(fixtureConfig, nullptr);
+  const std::string saved = fixtureConfig;
+  const std::string empty = ::testing::TempDir() + "kanafix-no-fonts.conf";
+  FILE* f = std::fopen(empty.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fputs("<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n", f);
+  std::fclose(f);
+
+  SystemFontCatalog catalog;
+  setenv("FONTCONFIG_FILE", empty.c_str(), 1);
+  EXPECT_EQ(catalog.GetTrueTypeInfo("Kanafix Gothic"), nullptr);
+  setenv("FONTCONFIG_FILE", saved.c_str(), 1);
+  EXPECT_EQ(catalog.FaceCount(), 0u);
+  EXPECT_EQ(catalog.GetTrueTypeInfo("Kanafix Gothic"), nullptr);
+  EXPECT_EQ(catalog.FaceCount(), 0u);
+  EXPECT_NE(catalog.GetTrueTypeInfo("HeiseiMin-W3"), nullptr);  // built in, needs no listing
+  std::remove(empty.c_str());
+
+  SystemFontCatalog fresh;
+  EXPECT_NE(fresh.GetTrueTypeInfo("Kanafix Gothic"), nullptr);
 }
 
 TEST(SystemFontCatalog, WidthsAreReadOnceAndOnlyInRange) {
