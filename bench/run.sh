@@ -13,8 +13,8 @@
 #
 # For each file (small: 1 000 pages, 50 MB; large: 10 000 pages, 520 MB) it
 # runs rounds of hyperfine, one run of each command per round, so that the
-# commands alternate (tool, cp, qpdf, tool, cp, qpdf, ...) and drifts of the
-# machine's speed hit them alike; every run starts with the output removed.
+# commands alternate and drifts of the machine's speed hit them alike; the
+# order turns each round, and every run starts with the output removed.
 # It prints each command's median and spread, the ratios (of the medians, and
 # the median of the ratios within a round), the time beyond the copy per page,
 # and each command's peak memory from /usr/bin/time -v.
@@ -100,8 +100,11 @@ peak() {
 }
 
 # Runs the rounds for one input: one warm-up round, then $runs counted ones,
-# each a hyperfine call running every command once. Leaves one JSON file per
-# counted round in $scratch/rounds-<name>/.
+# each a hyperfine call running every command once. The order turns by one
+# place each round (tool cp qpdf, cp qpdf tool, qpdf tool cp, ...), so that no
+# command always runs right after the same other one: what a run leaves behind
+# (freed memory, a removed 500 MB output) then weighs on every command alike.
+# Leaves one JSON file per counted round in $scratch/rounds-<name>/.
 rounds() {  # name with-qpdf
   name=$1
   with_qpdf=$2
@@ -110,16 +113,23 @@ rounds() {  # name with-qpdf
   dir="$scratch/rounds-$name"
   rm -rf "$dir"
   mkdir -p "$dir"
-  set -- -N --runs 1 --style none --prepare "rm -f $out" \
-    -n "$label" "$tool $mode $in $out" -n cp "cp $in $out"
-  if [ "$with_qpdf" = 1 ]; then
-    set -- "$@" -n qpdf "qpdf $in $out"
-  fi
+  order="tool cp"
+  [ "$with_qpdf" = 1 ] && order="tool cp qpdf"
   i=0
   while [ "$i" -le "$runs" ]; do
     json="$dir/round-$i.json"
+    set -- -N --runs 1 --style none --prepare "rm -f $out"
+    for key in $order; do
+      case $key in
+        tool) set -- "$@" -n "$label" "$tool $mode $in $out" ;;
+        cp) set -- "$@" -n cp "cp $in $out" ;;
+        qpdf) set -- "$@" -n qpdf "qpdf $in $out" ;;
+      esac
+    done
     hyperfine "$@" --export-json "$json" >/dev/null 2>&1
     [ "$i" = 0 ] && rm -f "$json"  # the warm-up round
+    first=${order%% *}
+    order="${order#* } $first"
     i=$((i + 1))
   done
   rm -f "$out"
@@ -139,7 +149,10 @@ for path in sorted(glob.glob(os.path.join(folder, "round-*.json"))):
             times[name] = []
             order.append(name)
         times[name].append(r["times"][0])
-tool, cp = order[0], order[1]
+# The tool is the command that is neither cp nor qpdf; rounds list them in turns.
+tool = next(n for n in order if n not in ("cp", "qpdf"))
+cp = "cp"
+order = [tool, cp] + (["qpdf"] if "qpdf" in times else [])
 med = {n: statistics.median(t) for n, t in times.items()}
 for n in order:
     t = times[n]
