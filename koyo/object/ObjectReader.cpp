@@ -503,9 +503,16 @@ std::unique_ptr<CPDFObjRef> ReadRef(ObjectTable*, StreamLoad& in) {
   char first[StreamLoad::kTokenSize];
   char second[StreamLoad::kTokenSize];
   char third[StreamLoad::kTokenSize];
+  // The third token must be R alone. A token may hold NUL bytes (ordinary
+  // bytes in PDF), so its length is taken from the input position, not from
+  // the terminator: "R" followed by a NUL byte is a longer token.
+  auto isR = [&in, &third] {
+    in.SkipWhiteAndComments();
+    const int64_t start = in.Tell();
+    return in.GetToken(third, sizeof third) && third[0] == 'R' && in.Tell() - start == 1;
+  };
   if (in.GetToken(first, sizeof first) && IsDecimalDigit(static_cast<unsigned char>(first[0])) &&
-      in.GetToken(second, sizeof second) && IsDecimalDigit(static_cast<unsigned char>(second[0])) &&
-      in.GetToken(third, sizeof third) && std::strcmp(third, "R") == 0) {
+      in.GetToken(second, sizeof second) && IsDecimalDigit(static_cast<unsigned char>(second[0])) && isR()) {
     return std::make_unique<CPDFObjRef>(TextToLong32(first), TextToLong32(second));
   }
   Rewind(in, mark);

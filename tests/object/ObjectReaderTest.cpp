@@ -99,6 +99,10 @@ TEST(ObjectReaderTest, ReferencesAndNamesAlikeInEveryBufferSize) {
       {"1.5 0 R ", true, 1, 0, 7},
       {"4 0abc R ", true, 4, 0, 8},
       {std::string(70, '0') + "3 0 R ", true, 3, 0, 75},
+      // A NUL byte is an ordinary byte: it belongs to the token it touches.
+      {std::string("1\0 0 R ", 7), true, 1, 0, 6},
+      {std::string("1 0900 R\0\0", 10), false, 0, 0, 0},
+      {std::string("1 0 R\0", 6), false, 0, 0, 0},
       {"4 1 Rx", false, 0, 0, 0},
       {"4 1 R1", false, 0, 0, 0},
       {"4 0 obj", false, 0, 0, 0},
