@@ -14,7 +14,8 @@
 # For each file (small: 1 000 pages, 50 MB; large: 10 000 pages, 520 MB) it
 # runs rounds of hyperfine, one run of each command per round, so that the
 # commands alternate and drifts of the machine's speed hit them alike; the
-# order turns each round, and every run starts with the output removed.
+# order turns each round. Before every run the output is removed and an
+# untimed copy of the input is made and removed again (see rounds below).
 # It prints each command's median and spread, the ratios (of the medians, and
 # the median of the ratios within a round), the time beyond the copy per page,
 # and each command's peak memory from /usr/bin/time -v.
@@ -42,7 +43,7 @@ while [ $# -gt 0 ]; do
     --only) only=$2; shift 2 ;;
     --harness) harness=1; shift ;;
     --no-qpdf) qpdf=0; shift ;;
-    -h|--help) sed -n '2,26p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,27p' "$0"; exit 0 ;;
     *) echo "run.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -100,16 +101,21 @@ peak() {
 }
 
 # Runs the rounds for one input: one warm-up round, then $runs counted ones,
-# each a hyperfine call running every command once. The order turns by one
-# place each round (tool cp qpdf, cp qpdf tool, qpdf tool cp, ...), so that no
-# command always runs right after the same other one: what a run leaves behind
-# (freed memory, a removed 500 MB output) then weighs on every command alike.
+# each a hyperfine call running every command once, in an order that turns by
+# one place each round (tool cp qpdf, cp qpdf tool, qpdf tool cp, ...).
+# Every run is prepared alike: the output is removed, and a copy of the input
+# is made and removed. On a virtual machine, memory a program frees may go
+# back to the host, and the next program to fill that much memory (a 500 MB
+# copy) then runs several times slower: without this step, whichever command
+# followed qpdf was slowed down (cp as much as the tool). After it, every
+# command finds the same freshly freed page cache.
 # Leaves one JSON file per counted round in $scratch/rounds-<name>/.
 rounds() {  # name with-qpdf
   name=$1
   with_qpdf=$2
   in="$scratch/$name.pdf"
   out="$scratch/$name.out.pdf"
+  settle="$scratch/$name.settle.pdf"
   dir="$scratch/rounds-$name"
   rm -rf "$dir"
   mkdir -p "$dir"
@@ -118,7 +124,7 @@ rounds() {  # name with-qpdf
   i=0
   while [ "$i" -le "$runs" ]; do
     json="$dir/round-$i.json"
-    set -- -N --runs 1 --style none --prepare "rm -f $out"
+    set -- -N --runs 1 --style none --prepare "sh -c 'rm -f $out; cp $in $settle; rm -f $settle'"
     for key in $order; do
       case $key in
         tool) set -- "$@" -n "$label" "$tool $mode $in $out" ;;
