@@ -147,16 +147,11 @@ summarize() {  # name pages
 import glob, json, os, statistics, sys
 folder, pages = sys.argv[1], int(sys.argv[2])
 times = {}
-order = []
 for path in sorted(glob.glob(os.path.join(folder, "round-*.json"))):
     for r in json.load(open(path))["results"]:
-        name = r["command"]
-        if name not in times:
-            times[name] = []
-            order.append(name)
-        times[name].append(r["times"][0])
+        times.setdefault(r["command"], []).append(r["times"][0])
 # The tool is the command that is neither cp nor qpdf; rounds list them in turns.
-tool = next(n for n in order if n not in ("cp", "qpdf"))
+tool = next(n for n in times if n not in ("cp", "qpdf"))
 cp = "cp"
 order = [tool, cp] + (["qpdf"] if "qpdf" in times else [])
 med = {n: statistics.median(t) for n, t in times.items()}
