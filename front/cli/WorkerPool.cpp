@@ -1,12 +1,12 @@
 #include "front/cli/WorkerPool.h"
 
-#include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -14,17 +14,22 @@ namespace kanafix::cli {
 
 namespace {
 
+// Both directions carry one fixed-size number first: the caller sends a task
+// index, the worker answers with the result's length followed by the result.
+using Word = uint64_t;
+
 struct Worker {
-  pid_t pid;
-  size_t task;
-  int fd;
-  std::string data;
+  pid_t pid = -1;
+  int fd = -1;
+  bool busy = false;
+  size_t task = 0;
+  std::string data;  // what has arrived of the current task's answer
 };
 
-bool WriteAll(int fd, const std::string& data) {
+bool WriteAll(int fd, const char* data, size_t size) {
   size_t written = 0;
-  while (written < data.size()) {
-    ssize_t n = ::write(fd, data.data() + written, data.size() - written);
+  while (written < size) {
+    ssize_t n = ::send(fd, data + written, size - written, MSG_NOSIGNAL);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     written += static_cast<size_t>(n);
@@ -32,15 +37,33 @@ bool WriteAll(int fd, const std::string& data) {
   return true;
 }
 
-[[noreturn]] void RunChild(const WorkerTasks& tasks, size_t task, int fd) {
-  int status = 0;
-  try {
-    std::string result = tasks.run(task);
-    if (!WriteAll(fd, result)) status = 3;
-  } catch (...) {
-    status = 4;
+// True when size bytes were read; false at the end of the stream or an error.
+bool ReadAll(int fd, char* data, size_t size) {
+  size_t got = 0;
+  while (got < size) {
+    ssize_t n = ::read(fd, data + got, size - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    got += static_cast<size_t>(n);
   }
-  ::_exit(status);
+  return true;
+}
+
+// The worker's life: tasks until the caller closes its end.
+[[noreturn]] void RunChild(const WorkerTasks& tasks, int fd) {
+  for (;;) {
+    Word task = 0;
+    if (!ReadAll(fd, reinterpret_cast<char*>(&task), sizeof task)) ::_exit(0);
+    std::string message(sizeof(Word), '\0');
+    try {
+      message += tasks.run(static_cast<size_t>(task));
+    } catch (...) {
+      ::_exit(4);
+    }
+    const Word size = message.size() - sizeof(Word);
+    std::memcpy(message.data(), &size, sizeof size);
+    if (!WriteAll(fd, message.data(), message.size())) ::_exit(3);
+  }
 }
 
 std::string DescribeEnd(int status) {
@@ -53,84 +76,144 @@ std::string DescribeEnd(int status) {
   return "worker ended abnormally";
 }
 
-WorkerResult Finish(Worker& worker) {
+// Closes the caller's end and waits for the worker; how it ended.
+std::string Retire(Worker& worker) {
   ::close(worker.fd);
+  worker.fd = -1;
   int status = 0;
   pid_t r;
   do {
     r = ::waitpid(worker.pid, &status, 0);
   } while (r < 0 && errno == EINTR);
-  WorkerResult result;
-  if (r < 0) {
-    result.failure = std::string("cannot wait for the worker: ") + std::strerror(errno);
-  } else if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-    result.completed = true;
-    result.data = std::move(worker.data);
-  } else {
-    result.failure = DescribeEnd(status);
-  }
-  return result;
+  if (r < 0) return std::string("cannot wait for the worker: ") + std::strerror(errno);
+  return DescribeEnd(status);
 }
 
-}  // namespace
+// True when the whole answer of the current task has arrived.
+bool AnswerComplete(const Worker& worker) {
+  if (worker.data.size() < sizeof(Word)) return false;
+  Word size = 0;
+  std::memcpy(&size, worker.data.data(), sizeof size);
+  return worker.data.size() - sizeof(Word) >= size;
+}
 
-void RunWorkers(const WorkerTasks& tasks) {
-  const size_t jobs = tasks.jobs < 1 ? 1 : static_cast<size_t>(tasks.jobs);
-  std::vector<Worker> active;
-  size_t next = 0;
+class Pool {
+public:
+  explicit Pool(const WorkerTasks& tasks)
+      : tasks_(tasks), jobs_(tasks.jobs < 1 ? 1 : static_cast<size_t>(tasks.jobs)) {}
 
-  while (next < tasks.count || !active.empty()) {
-    while (active.size() < jobs && next < tasks.count) {
-      const size_t task = next++;
-      int fds[2];
-      if (::pipe2(fds, O_CLOEXEC) != 0) {
-        tasks.done(task, {false, "", std::string("cannot start a worker: ") + std::strerror(errno)});
-        continue;
-      }
-      const pid_t pid = ::fork();
-      if (pid < 0) {
-        const int e = errno;
-        ::close(fds[0]);
-        ::close(fds[1]);
-        tasks.done(task, {false, "", std::string("cannot start a worker: ") + std::strerror(e)});
-        continue;
-      }
-      if (pid == 0) {
-        // The other workers' pipes belong to the parent alone.
-        for (const Worker& w : active) ::close(w.fd);
-        ::close(fds[0]);
-        RunChild(tasks, task, fds[1]);
-      }
-      ::close(fds[1]);
-      active.push_back({pid, task, fds[0], std::string()});
+  void Run() {
+    while (next_ < tasks_.count || !workers_.empty()) {
+      HandOutTasks();
+      if (workers_.empty()) continue;
+      Wait();
+      if (tasks_.tick) tasks_.tick();
     }
-    if (active.empty()) continue;
+  }
 
+private:
+  // Gives the next tasks to idle workers, starting workers up to the limit.
+  void HandOutTasks() {
+    for (Worker& worker : workers_) {
+      if (!worker.busy && next_ < tasks_.count) Assign(worker, next_++);
+    }
+    while (workers_.size() < jobs_ && next_ < tasks_.count) {
+      const size_t task = next_++;
+      std::string error;
+      if (!Start(&error)) {
+        tasks_.done(task, {false, "", error});
+        continue;
+      }
+      Assign(workers_.back(), task);
+    }
+    // Workers left idle have nothing more to do.
+    for (size_t i = workers_.size(); i-- > 0;) {
+      if (!workers_[i].busy) {
+        Retire(workers_[i]);
+        workers_.erase(workers_.begin() + static_cast<std::ptrdiff_t>(i));
+      }
+    }
+  }
+
+  bool Start(std::string* error) {
+    int fds[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) {
+      *error = std::string("cannot start a worker: ") + std::strerror(errno);
+      return false;
+    }
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+      const int e = errno;
+      ::close(fds[0]);
+      ::close(fds[1]);
+      *error = std::string("cannot start a worker: ") + std::strerror(e);
+      return false;
+    }
+    if (pid == 0) {
+      // The other workers' sockets belong to the caller alone.
+      for (const Worker& w : workers_) ::close(w.fd);
+      ::close(fds[0]);
+      RunChild(tasks_, fds[1]);
+    }
+    ::close(fds[1]);
+    Worker worker;
+    worker.pid = pid;
+    worker.fd = fds[0];
+    workers_.push_back(std::move(worker));
+    return true;
+  }
+
+  // A failed send means the worker is gone: its end of the socket then
+  // reads as closed, and the task fails with how the worker ended.
+  void Assign(Worker& worker, size_t task) {
+    worker.busy = true;
+    worker.task = task;
+    worker.data.clear();
+    const Word word = task;
+    WriteAll(worker.fd, reinterpret_cast<const char*>(&word), sizeof word);
+  }
+
+  void Wait() {
     std::vector<pollfd> polls;
-    for (const Worker& w : active) polls.push_back({w.fd, POLLIN, 0});
-    const int ready = ::poll(polls.data(), polls.size(), tasks.tickMilliseconds);
+    for (const Worker& w : workers_) polls.push_back({w.fd, POLLIN, 0});
+    const int ready = ::poll(polls.data(), polls.size(), tasks_.tickMilliseconds);
     if (ready < 0 && errno != EINTR) {
-      // poll itself failed: fall back to reading each pipe to its end in turn.
+      // poll itself failed: read each socket in turn (reads block until data).
       for (pollfd& p : polls) p.revents = POLLIN;
     }
     for (size_t i = polls.size(); i-- > 0;) {
-      if (!(polls[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-      Worker& worker = active[i];
-      char buffer[65536];
-      const ssize_t n = ::read(worker.fd, buffer, sizeof buffer);
-      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-      if (n > 0) {
-        worker.data.append(buffer, static_cast<size_t>(n));
-        continue;
-      }
-      // End of the pipe: the worker has finished (or died).
-      const size_t task = worker.task;
-      WorkerResult result = Finish(worker);
-      active.erase(active.begin() + static_cast<std::ptrdiff_t>(i));
-      tasks.done(task, std::move(result));
+      if (polls[i].revents & (POLLIN | POLLHUP | POLLERR)) Read(i);
     }
-    if (tasks.tick) tasks.tick();
   }
-}
+
+  void Read(size_t index) {
+    Worker& worker = workers_[index];
+    char buffer[65536];
+    const ssize_t n = ::read(worker.fd, buffer, sizeof buffer);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+    if (n > 0) {
+      worker.data.append(buffer, static_cast<size_t>(n));
+      if (!AnswerComplete(worker)) return;
+      worker.busy = false;
+      tasks_.done(worker.task, {true, worker.data.substr(sizeof(Word)), ""});
+      worker.data.clear();
+      return;
+    }
+    // The worker's end closed in the middle of a task: it died.
+    const size_t task = worker.task;
+    std::string failure = Retire(worker);
+    workers_.erase(workers_.begin() + static_cast<std::ptrdiff_t>(index));
+    tasks_.done(task, {false, "", std::move(failure)});
+  }
+
+  const WorkerTasks& tasks_;
+  const size_t jobs_;
+  std::vector<Worker> workers_;
+  size_t next_ = 0;
+};
+
+}  // namespace
+
+void RunWorkers(const WorkerTasks& tasks) { Pool(tasks).Run(); }
 
 }  // namespace kanafix::cli

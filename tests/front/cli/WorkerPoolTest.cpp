@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <csignal>
@@ -60,6 +61,53 @@ TEST(WorkerPool, CrashesAndExitsAreFailuresOfTheirTaskOnly) {
   EXPECT_NE(results[2].failure.find("status 7"), std::string::npos) << results[2].failure;
   EXPECT_FALSE(results[3].completed);
   EXPECT_FALSE(results[3].failure.empty());
+}
+
+// What a worker builds for one task is there for its next ones: each result
+// says which process ran the task and how many tasks that process ran before.
+TEST(WorkerPool, WorkersLiveForManyTasksAndADeadOneIsReplacedForTheRest) {
+  struct Case {
+    int jobs;
+    size_t count;
+    size_t crash;  // task that kills its worker; count for none
+  };
+  for (const Case c : {Case{1, 8, 8}, Case{2, 12, 12}, Case{1, 8, 3}, Case{2, 12, 5}}) {
+    SCOPED_TRACE("jobs " + std::to_string(c.jobs) + ", crash at " + std::to_string(c.crash));
+    std::map<size_t, WorkerResult> results;
+    WorkerTasks tasks;
+    tasks.count = c.count;
+    tasks.jobs = c.jobs;
+    tasks.run = [&c](size_t i) {
+      static int before = 0;  // in the worker: tasks it ran before this one
+      if (i == c.crash) std::raise(SIGKILL);
+      return std::to_string(::getpid()) + " " + std::to_string(before++);
+    };
+    tasks.done = [&](size_t i, WorkerResult r) { EXPECT_TRUE(results.emplace(i, std::move(r)).second) << i; };
+    RunWorkers(tasks);
+    ASSERT_EQ(results.size(), c.count);
+
+    std::map<std::string, std::vector<int>> byWorker;  // pid -> the counts its tasks saw
+    for (auto& [i, r] : results) {
+      if (i == c.crash) {
+        EXPECT_FALSE(r.completed);
+        EXPECT_NE(r.failure.find("signal 9"), std::string::npos) << r.failure;
+        continue;
+      }
+      ASSERT_TRUE(r.completed) << i << ": " << r.failure;
+      const size_t space = r.data.find(' ');
+      byWorker[r.data.substr(0, space)].push_back(std::stoi(r.data.substr(space + 1)));
+    }
+    // Never more workers than jobs at once, and one more for each crash.
+    const size_t crashes = c.crash < c.count ? 1 : 0;
+    EXPECT_LE(byWorker.size(), static_cast<size_t>(c.jobs) + crashes);
+    EXPECT_LT(byWorker.size(), c.count - crashes);
+    // Each worker counted its own tasks 0, 1, 2, ...: its state lived on
+    // from task to task and came from no other worker.
+    for (auto& [pid, counts] : byWorker) {
+      std::sort(counts.begin(), counts.end());
+      for (size_t k = 0; k < counts.size(); ++k) EXPECT_EQ(counts[k], static_cast<int>(k)) << pid;
+    }
+  }
 }
 
 TEST(WorkerPool, ResultsLargerThanAPipeBufferArriveWhole) {
