@@ -18,7 +18,9 @@
 # untimed copy of the input is made and removed again (see rounds below).
 # It prints each command's median and spread, the ratios (of the medians, and
 # the median of the ratios within a round), the time beyond the copy per page,
-# and each command's peak memory from /usr/bin/time -v.
+# and each command's peak memory from /usr/bin/time -v. For the large file the
+# tool also repairs a fresh copy of the input in place, timed against the
+# repair into a copy.
 # The costs part times two more 1 000-page files that differ only in how many
 # of their 200 pool fonts are Japanese (none or all), and gives the cost of
 # replacing one font: the difference of the two repairs' times beyond the copy,
@@ -52,22 +54,13 @@ case "$only" in
   *) echo "run.sh: --only takes small, large or costs" >&2; exit 2 ;;
 esac
 
-for tool in hyperfine python3; do
-  command -v "$tool" >/dev/null 2>&1 || { echo "run.sh: $tool is missing (apt-get install $tool)" >&2; exit 1; }
-done
-if [ "$qpdf" = 1 ] && ! command -v qpdf >/dev/null 2>&1; then
-  echo "run.sh: qpdf is missing (apt-get install qpdf), or pass --no-qpdf" >&2
-  exit 1
-fi
-[ -x /usr/bin/time ] || { echo "run.sh: /usr/bin/time is missing (apt-get install time)" >&2; exit 1; }
+. "$here/common.sh"
+need_tools run.sh "$qpdf"
 
 # A release build of its own: -O2, no sanitizers, no test suites.
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" \
-  -DKOYO_SANITIZE=OFF >/dev/null
 tool=""
 mode=""
-if [ "$harness" = 0 ] && cmake --build "$build" -j2 --target kanafix_tool >/dev/null 2>&1; then
+if [ "$harness" = 0 ] && build_target "$build" kanafix_tool 2>/dev/null; then
   tool=$(find "$build" -type f -name kanafix -perm -u+x | head -n 1)
 fi
 if [ -n "$tool" ]; then
@@ -75,7 +68,7 @@ if [ -n "$tool" ]; then
 else
   # Without the tool: the harness, running the repair the tool runs when the
   # front end is there.
-  cmake --build "$build" -j2 --target kanafix_open_walk >/dev/null
+  build_target "$build" kanafix_open_walk
   tool="$build/kanafix_open_walk"
   if "$tool" --can-repair; then
     mode="--repair"
@@ -109,27 +102,38 @@ peak() {
 # copy) then runs several times slower: without this step, whichever command
 # followed qpdf was slowed down (cp as much as the tool). After it, every
 # command finds the same freshly freed page cache.
+# With in-place on, the tool also repairs a copy of the input in place; that
+# copy is made afresh before every run of every command, in the place of the
+# copy that is made and removed.
 # Leaves one JSON file per counted round in $scratch/rounds-<name>/.
-rounds() {  # name with-qpdf
+rounds() {  # name with-qpdf [in-place]
   name=$1
   with_qpdf=$2
+  with_inplace=${3:-0}
   in="$scratch/$name.pdf"
   out="$scratch/$name.out.pdf"
   settle="$scratch/$name.settle.pdf"
+  inplace="$scratch/$name.inplace.pdf"
+  prepare="rm -f $out; cp $in $settle; rm -f $settle"
   dir="$scratch/rounds-$name"
   rm -rf "$dir"
   mkdir -p "$dir"
   order="tool cp"
-  [ "$with_qpdf" = 1 ] && order="tool cp qpdf"
+  [ "$with_qpdf" = 1 ] && order="$order qpdf"
+  if [ "$with_inplace" = 1 ]; then
+    order="$order inplace"
+    prepare="rm -f $out $inplace; cp $in $inplace"
+  fi
   i=0
   while [ "$i" -le "$runs" ]; do
     json="$dir/round-$i.json"
-    set -- -N --runs 1 --style none --prepare "sh -c 'rm -f $out; cp $in $settle; rm -f $settle'"
+    set -- -N --runs 1 --style none --prepare "sh -c '$prepare'"
     for key in $order; do
       case $key in
         tool) set -- "$@" -n "$label" "$tool $mode $in $out" ;;
         cp) set -- "$@" -n cp "cp $in $out" ;;
         qpdf) set -- "$@" -n qpdf "qpdf $in $out" ;;
+        inplace) set -- "$@" -n "in place" "$tool $mode $inplace" ;;
       esac
     done
     hyperfine "$@" --export-json "$json" >/dev/null 2>&1
@@ -138,29 +142,30 @@ rounds() {  # name with-qpdf
     order="${order#* } $first"
     i=$((i + 1))
   done
-  rm -f "$out"
+  rm -f "$out" "$inplace"
 }
 
 # Medians, spreads and ratios of the rounds of one input.
-summarize() {  # name pages
-  python3 - "$scratch/rounds-$1" "$2" <<'EOF'
+summarize() {  # name pages [goal: the most the ratio to cp may be]
+  python3 - "$scratch/rounds-$1" "$2" "${3:-1.30}" <<'EOF'
 import glob, json, os, statistics, sys
-folder, pages = sys.argv[1], int(sys.argv[2])
+folder, pages, goal = sys.argv[1], int(sys.argv[2]), float(sys.argv[3])
 times = {}
 for path in sorted(glob.glob(os.path.join(folder, "round-*.json"))):
     for r in json.load(open(path))["results"]:
         times.setdefault(r["command"], []).append(r["times"][0])
-# The tool is the command that is neither cp nor qpdf; rounds list them in turns.
-tool = next(n for n in times if n not in ("cp", "qpdf"))
+# The tool is the command that is neither cp, qpdf nor the in-place repair;
+# rounds list them in turns.
+tool = next(n for n in times if n not in ("cp", "qpdf", "in place"))
 cp = "cp"
-order = [tool, cp] + (["qpdf"] if "qpdf" in times else [])
+order = [tool, cp] + [n for n in ("qpdf", "in place") if n in times]
 med = {n: statistics.median(t) for n, t in times.items()}
 for n in order:
     t = times[n]
     print("%-9s median %8.3f s  (%.3f..%.3f, %d runs)" % (n, med[n], min(t), max(t), len(t)))
 pairs = list(zip(times[tool], times[cp]))
-print("ratio to cp    %.2f  (median of the round ratios %.2f; goal at most 1.30)"
-      % (med[tool] / med[cp], statistics.median(a / b for a, b in pairs)))
+print("ratio to cp    %.2f  (median of the round ratios %.2f; goal at most %.2f)"
+      % (med[tool] / med[cp], statistics.median(a / b for a, b in pairs), goal))
 if "qpdf" in times:
     rounds = list(zip(times["qpdf"], times[tool]))
     print("qpdf / tool    %.1f  (median of the round ratios %.1f; goal at least 30)"
@@ -168,6 +173,10 @@ if "qpdf" in times:
     # A repair starts with a copy of the file, so qpdf / cp bounds qpdf / tool.
     print("qpdf / cp      %.1f  (the most a tool that copies the file can reach)"
           % (med["qpdf"] / med[cp]))
+if "in place" in times:
+    rounds = list(zip(times["in place"], times[tool]))
+    print("in place / into a copy  %.2f  (median of the round ratios %.2f; goal at most 1)"
+          % (med["in place"] / med[tool], statistics.median(a / b for a, b in rounds)))
 beyond = med[tool] - med[cp]
 print("beyond copy    %.3f s, %.1f us a page" % (beyond, beyond / pages * 1e6))
 with open(os.path.join(folder, "beyond"), "w") as f:
@@ -175,13 +184,13 @@ with open(os.path.join(folder, "beyond"), "w") as f:
 EOF
 }
 
-bench_file() {  # preset pages
+bench_file() {  # preset pages goal [in-place]
   name=$1
   make_input "$name" --preset "$name"
   echo
   echo "== $name: $(wc -c <"$scratch/$name.pdf") bytes, $2 pages"
-  rounds "$name" "$qpdf"
-  summarize "$name" "$2"
+  rounds "$name" "$qpdf" "${4:-0}"
+  summarize "$name" "$2" "$3"
   in="$scratch/$name.pdf"
   out="$scratch/$name.out.pdf"
   rm -f "$out"; echo "peak memory: $label $(peak $tool $mode "$in" "$out") KiB (goal at most 65536)"
@@ -210,8 +219,8 @@ print("per replaced font  %.1f us  ((%.3f - %.3f) s / 200 fonts)" % ((every - no
 EOF
 }
 
-if [ -z "$only" ] || [ "$only" = small ]; then bench_file small 1000; fi
-if [ -z "$only" ] || [ "$only" = large ]; then bench_file large 10000; fi
+if [ -z "$only" ] || [ "$only" = small ]; then bench_file small 1000 1.30; fi
+if [ -z "$only" ] || [ "$only" = large ]; then bench_file large 10000 1.20 1; fi
 if [ -z "$only" ] || [ "$only" = costs ]; then bench_costs; fi
 echo
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg) (2 shared cores: re-run when it is low)"
