@@ -14,6 +14,9 @@ namespace {
 // The kernel copy is asked for this much at a time, so that a cancelled copy
 // stops soon.
 constexpr size_t kChunk = size_t{64} << 20;
+// A file up to this size is copied at once by Start: starting a thread would
+// cost about as much as the copy, and there is little reading to overlap it.
+constexpr off_t kCopyAtOnce = off_t{256} << 10;
 
 bool WriteAll(int fd, const char* p, size_t n) {
   while (n > 0) {
@@ -57,6 +60,12 @@ bool FileCopy::Start(const char* source, const char* target) {
   }
   if (!Open(source, target)) return false;
   state_ = State::kRunning;
+  // Made at once, the copy is still concluded by Finish or Cancel, as a copy
+  // on a thread is.
+  if (size_ <= kCopyAtOnce) {
+    Copy();
+    return true;
+  }
   try {
     worker_ = std::thread([this] { Copy(); });
   } catch (...) {

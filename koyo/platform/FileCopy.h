@@ -21,7 +21,9 @@ public:
   // result and cleanup as Start followed by Finish.
   bool Run(const char* source, const char* target);
 
-  // Opens both files and starts copying on a thread of its own. The checks are
+  // Opens both files and starts copying on a thread of its own (a small file
+  // is copied at once, before Start returns; Finish and Cancel treat it as
+  // any other copy). The checks are
   // made here: the source must be a regular file, the target a regular file or
   // missing, and the two must not be one file. False with errno set when the
   // copy cannot start; nothing is then left behind.

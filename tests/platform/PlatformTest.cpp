@@ -126,40 +126,45 @@ TEST_F(PlatformFiles, CopyCutShortLeavesNoPartialTarget) {
   EXPECT_EQ(Read(Path("in")), std::string(100000, 'i'));
 }
 
-// A copy made on its own thread while the caller goes on: Finish gives the
-// complete file (and the same answer when asked again), Cancel leaves nothing.
+// A copy made on its own thread while the caller goes on (or, for a small
+// file, at once): Finish gives the complete file (and the same answer when
+// asked again), Cancel leaves nothing.
 TEST_F(PlatformFiles, CopyOnItsOwnThreadFinishesOrIsCancelled) {
-  std::string big(3 << 20, 'b');
-  for (size_t i = 0; i < big.size(); i += 4099) big[i] = static_cast<char>('A' + i % 26);
-  Write(Path("in"), big);
-  {
-    FileCopy copy;
-    ASSERT_TRUE(copy.Start(Path("in").c_str(), Path("out").c_str()));
-    EXPECT_EQ(copy.Target(), Path("out"));
-    EXPECT_EQ(Read(Path("in")), big) << "the source can be read meanwhile";
-    EXPECT_TRUE(copy.Finish());
-    EXPECT_TRUE(copy.Finish());
-    copy.Cancel();  // too late: the copy is final
+  for (size_t size : {size_t{3} << 20, size_t{4000}}) {
+    SCOPED_TRACE(size);
+    std::string big(size, 'b');
+    for (size_t i = 0; i < big.size(); i += 4099) big[i] = static_cast<char>('A' + i % 26);
+    Write(Path("in"), big);
+    fs::remove(Path("out"));
+    {
+      FileCopy copy;
+      ASSERT_TRUE(copy.Start(Path("in").c_str(), Path("out").c_str()));
+      EXPECT_EQ(copy.Target(), Path("out"));
+      EXPECT_EQ(Read(Path("in")), big) << "the source can be read meanwhile";
+      EXPECT_TRUE(copy.Finish());
+      EXPECT_TRUE(copy.Finish());
+      copy.Cancel();  // too late: the copy is final
+    }
+    EXPECT_EQ(Read(Path("out")), big);
+    {
+      FileCopy copy;
+      ASSERT_TRUE(copy.Start(Path("in").c_str(), Path("cancelled").c_str()));
+      copy.Cancel();
+      EXPECT_FALSE(copy.Finish());
+      EXPECT_EQ(errno, ECANCELED);
+    }
+    {
+      FileCopy copy;  // left running: going out of scope cancels it
+      ASSERT_TRUE(copy.Start(Path("in").c_str(), Path("dropped").c_str()));
+    }
+    EXPECT_FALSE(fs::exists(Path("cancelled")));
+    EXPECT_FALSE(fs::exists(Path("dropped")));
+    // Refusals are made before any thread starts, as for a plain copy.
+    FileCopy refused;
+    EXPECT_FALSE(refused.Start(Path("in").c_str(), Path("in").c_str()));
+    EXPECT_EQ(errno, EINVAL);
+    EXPECT_EQ(Read(Path("in")), big);
   }
-  EXPECT_EQ(Read(Path("out")), big);
-  {
-    FileCopy copy;
-    ASSERT_TRUE(copy.Start(Path("in").c_str(), Path("cancelled").c_str()));
-    copy.Cancel();
-    EXPECT_FALSE(copy.Finish());
-    EXPECT_EQ(errno, ECANCELED);
-  }
-  {
-    FileCopy copy;  // left running: going out of scope cancels it
-    ASSERT_TRUE(copy.Start(Path("in").c_str(), Path("dropped").c_str()));
-  }
-  EXPECT_FALSE(fs::exists(Path("cancelled")));
-  EXPECT_FALSE(fs::exists(Path("dropped")));
-  // Refusals are made before any thread starts, as for a plain copy.
-  FileCopy refused;
-  EXPECT_FALSE(refused.Start(Path("in").c_str(), Path("in").c_str()));
-  EXPECT_EQ(errno, EINVAL);
-  EXPECT_EQ(Read(Path("in")), big);
 }
 
 TEST_F(PlatformFiles, TempNamesCarryThePrefixAndAreUnique) {
