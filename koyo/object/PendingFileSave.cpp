@@ -24,9 +24,15 @@ bool PendingFileSave::Open(const char* path, int64_t length, Ready ready) {
     Fail(errno);
     return false;
   }
-  // Unbuffered: every write goes to memory (or, once flushed, to the file)
-  // at once, so only an explicit Flush starts writing the file.
-  AllocateBuffer(0);
+  // Writes gather in the stream's buffer, which a full buffer empties into
+  // memory (or, once flushed, into the file): only an explicit Flush starts
+  // writing the file.
+  if (!AllocateBuffer(-1)) {
+    std::fclose(file_);
+    file_ = nullptr;
+    Fail(ENOMEM);
+    return false;
+  }
   path_ = path;
   base_ = length;
   written_ = 0;
@@ -50,11 +56,12 @@ int64_t PendingFileSave::Emit(const char* data, int64_t n) {
 
 int64_t PendingFileSave::Tell() {
   if (base_ < 0) return -1;
-  return base_ + written_;
+  return base_ + written_ + pending_;
 }
 
 bool PendingFileSave::Flush() {
   if (base_ < 0 || !file_) return false;
+  EmitPending();
   if (!flushed_) {
     flushed_ = true;
     errno = 0;

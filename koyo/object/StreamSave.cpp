@@ -38,7 +38,9 @@ void StreamSave::Close() {
   ReleaseBuffer();
 }
 
-bool StreamSave::Flush() {
+bool StreamSave::Flush() { return EmitPending(); }
+
+bool StreamSave::EmitPending() {
   if (pending_ == 0) return true;
   int64_t n = pending_;
   int64_t done = Emit(buffer_.get(), n);
@@ -59,7 +61,7 @@ StreamSave& StreamSave::Write(const char* data, int64_t n) {
     return *this;
   }
   while (n > 0) {
-    if (pending_ == bufferSize_) Flush();
+    if (pending_ == bufferSize_) EmitPending();
     if (pending_ == 0 && n >= bufferSize_) {
       // Whole buffers go straight out.
       Emit(data, n);

@@ -42,7 +42,8 @@ public:
   virtual int64_t WriteBlock(const char* data, int64_t n);
   // Buffered write of n bytes.
   StreamSave& Write(const char* data, int64_t n);
-  // Hands the pending bytes to the destination; false on failure.
+  // Hands the pending bytes to the destination (and, in a subclass, pushes
+  // them on, e.g. out of the stdio buffer); false on failure.
   virtual bool Flush();
   virtual int64_t Tell() = 0;
   virtual int Seek(int64_t position) = 0;
@@ -57,6 +58,9 @@ protected:
   // bufferSize 0 makes an unbuffered stream; below 0 the default size.
   bool AllocateBuffer(int32_t size);
   void ReleaseBuffer();
+  // Hands the pending bytes to Emit and nothing more: a full buffer is
+  // emptied this way. False when not all were taken.
+  bool EmitPending();
   // Writes bytes to the destination directly; returns the number written.
   virtual int64_t Emit(const char* data, int64_t n) = 0;
 

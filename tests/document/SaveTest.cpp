@@ -290,44 +290,50 @@ TEST(SaveComplete, OpenedFileUnderAnotherSpellingIsTreatedAsTheOpenedFile) {
 // A document read from one file while another copies it: the update is
 // prepared before the copy is made, appended to the copy once it is complete,
 // and the document reads from the copy afterwards. The file it was opened
-// from keeps every byte.
+// from keeps every byte. An update larger than the writer's buffer still
+// waits for the copy.
 TEST(SaveIncremental, PendingCopyGetsTheUpdateOnceComplete) {
-  ScratchDir dir;
-  const std::string original = SampleDocument();
-  const std::string source = dir.Write("a.pdf", original);
-  const std::string copy = dir.Path("copy.pdf");
-  int waits = 0;
-  {
-    CPDFDoc doc;
-    ASSERT_TRUE(doc.Open(nullptr, source.c_str(), nullptr)) << Describe(doc.GetError());
-    ASSERT_TRUE(doc.SetPendingCopy(copy.c_str(), [&] {
-      ++waits;
-      EXPECT_EQ(std::filesystem::file_size(copy), 0u) << "the update was written before the copy was complete";
-      dir.Write("copy.pdf", original);
-      return true;
-    })) << Describe(doc.GetError());
-    RotatePage(doc);
-    ASSERT_TRUE(doc.Save(copy.c_str(), true, false)) << Describe(doc.GetError());
-    EXPECT_TRUE(doc.IsIncremental());
-    EXPECT_EQ(waits, 0);
-    ASSERT_TRUE(doc.Flush()) << Describe(doc.GetError());
-    EXPECT_EQ(waits, 1);
-    EXPECT_STREQ(doc.GetFileName(), copy.c_str());
-    EXPECT_EQ(TextOf(Dict(doc, 3)->GetValue(&doc, "Rotate")), "90");
+  for (size_t pad : {size_t{0}, size_t{50000}}) {
+    SCOPED_TRACE(pad);
+    ScratchDir dir;
+    const std::string original = SampleDocument();
+    const std::string source = dir.Write("a.pdf", original);
+    const std::string copy = dir.Path("copy.pdf");
+    int waits = 0;
+    {
+      CPDFDoc doc;
+      ASSERT_TRUE(doc.Open(nullptr, source.c_str(), nullptr)) << Describe(doc.GetError());
+      ASSERT_TRUE(doc.SetPendingCopy(copy.c_str(), [&] {
+        ++waits;
+        EXPECT_EQ(std::filesystem::file_size(copy), 0u) << "the update was written before the copy was complete";
+        dir.Write("copy.pdf", original);
+        return true;
+      })) << Describe(doc.GetError());
+      RotatePage(doc);
+      if (pad) Dict(doc, 3)->Insert("Pad", new CPDFString(std::string(pad, 'p').c_str()));
+      ASSERT_TRUE(doc.Save(copy.c_str(), true, false)) << Describe(doc.GetError());
+      EXPECT_TRUE(doc.IsIncremental());
+      EXPECT_EQ(waits, 0);
+      ASSERT_TRUE(doc.Flush()) << Describe(doc.GetError());
+      EXPECT_EQ(waits, 1);
+      EXPECT_STREQ(doc.GetFileName(), copy.c_str());
+      EXPECT_EQ(TextOf(Dict(doc, 3)->GetValue(&doc, "Rotate")), "90");
+    }
+    EXPECT_EQ(ReadAll(source), original);
+    const std::string saved = ReadAll(copy);
+    ASSERT_GT(saved.size(), original.size());
+    EXPECT_EQ(saved.compare(0, original.size(), original), 0);
+    const int64_t xref = LastStartXRef(saved);
+    auto section = ReadSection(saved, xref);
+    ASSERT_TRUE(section.ok) << section.error;
+    ASSERT_EQ(section.entries.count(3), 1u);
+    EXPECT_TRUE(ObjectAt(saved, section.entries[3].offset, 3, 0)) << "offsets count from the copy's length";
+    CPDFDoc again;
+    ASSERT_TRUE(again.Open(nullptr, copy.c_str(), nullptr)) << Describe(again.GetError());
+    EXPECT_EQ(TextOf(Dict(again, 3)->GetValue(&again, "Rotate")), "90");
+    EXPECT_GT(saved.size(), original.size() + pad);
+    KOYO_EXPECT_QPDF_ACCEPTS(copy);
   }
-  EXPECT_EQ(ReadAll(source), original);
-  const std::string saved = ReadAll(copy);
-  ASSERT_GT(saved.size(), original.size());
-  EXPECT_EQ(saved.compare(0, original.size(), original), 0);
-  const int64_t xref = LastStartXRef(saved);
-  auto section = ReadSection(saved, xref);
-  ASSERT_TRUE(section.ok) << section.error;
-  ASSERT_EQ(section.entries.count(3), 1u);
-  EXPECT_TRUE(ObjectAt(saved, section.entries[3].offset, 3, 0)) << "offsets count from the copy's length";
-  CPDFDoc again;
-  ASSERT_TRUE(again.Open(nullptr, copy.c_str(), nullptr)) << Describe(again.GetError());
-  EXPECT_EQ(TextOf(Dict(again, 3)->GetValue(&again, "Rotate")), "90");
-  KOYO_EXPECT_QPDF_ACCEPTS(copy);
 }
 
 // A copy that fails, or ends up another length, takes no update; the
