@@ -50,7 +50,7 @@ struct CPDFDriver::Outcome {
   std::string baseFont;
 };
 
-CPDFDriver* CPDFDriver::Create(const char* tempDir) {
+koyo::CPDFLib* CPDFDriver::CreateLibrary(const char* tempDir) {
   koyo::CPDFLib* library = koyo::CPDFLib::Create(tempDir, nullptr, nullptr, nullptr, koyo::CPDFLib::kVersion);
   if (!library) {
     LogLine("cannot initialize libkoyo");
@@ -59,10 +59,18 @@ CPDFDriver* CPDFDriver::Create(const char* tempDir) {
   // A repair looks only at the pages' fonts: pages realize just their boxes
   // and resources, and resource dictionaries just their Font category.
   library->SetRealizeOptions(koyo::kRealizeMinimal);
-  return new CPDFDriver(library);
+  return library;
 }
 
-CPDFDriver::CPDFDriver(koyo::CPDFLib* library) : library_(library) {}
+CPDFDriver* CPDFDriver::Create(const char* tempDir) {
+  koyo::CPDFLib* library = CreateLibrary(tempDir);
+  return library ? new CPDFDriver(library, true) : nullptr;
+}
+
+CPDFDriver* CPDFDriver::Create(koyo::CPDFLib* library) { return new CPDFDriver(library, false); }
+
+CPDFDriver::CPDFDriver(koyo::CPDFLib* library, bool owned)
+    : ownLibrary_(owned ? library : nullptr), library_(library) {}
 
 CPDFDriver::~CPDFDriver() = default;
 
@@ -198,7 +206,7 @@ void CPDFDriver::VisitFont(const FontPlace& place, const std::string& name, koyo
   visit.objectNumber = ref.GetObjNum();
   visit.generation = ref.GetGenNum();
 
-  const FontVerdict verdict = JudgeFont(doc_, library_.get(), *font, visit.subtype, visit.baseFont);
+  const FontVerdict verdict = JudgeFont(doc_, library_, *font, visit.subtype, visit.baseFont);
   Outcome& outcome = met_[{ref.GetObjNum(), ref.GetGenNum()}];
   outcome = Outcome{verdict.skip, visit.subtype, visit.baseFont};
   if (verdict.skip) {

@@ -36,6 +36,12 @@ public:
   // null (and the log line "cannot initialize libkoyo") when the instance
   // cannot be created.
   static CPDFDriver* Create(const char* tempDir);
+  // A driver that works with library, which the caller keeps and which
+  // outlives the driver: what its caches hold serves every run made with it.
+  static CPDFDriver* Create(koyo::CPDFLib* library);
+  // A library instance set up for repairs, or null (and the log line) when
+  // it cannot be created.
+  static koyo::CPDFLib* CreateLibrary(const char* tempDir);
   virtual ~CPDFDriver();
   CPDFDriver(const CPDFDriver&) = delete;
   CPDFDriver& operator=(const CPDFDriver&) = delete;
@@ -68,7 +74,7 @@ public:
 private:
   struct Outcome;
 
-  explicit CPDFDriver(koyo::CPDFLib* library);
+  CPDFDriver(koyo::CPDFLib* library, bool owned);
   // The steps of a run; each throws a DriverFailure to end it.
   void CheckExists(const std::string& file);
   void RunOpen(const std::string& file);
@@ -85,7 +91,8 @@ private:
   void CloseDoc();
 
   std::string message_;
-  std::unique_ptr<koyo::CPDFLib> library_;
+  std::unique_ptr<koyo::CPDFLib> ownLibrary_;  // null when the caller keeps the library
+  koyo::CPDFLib* library_;
   bool keepFileOnFailure_ = false;
   bool dryRun_ = false;
   bool skipPagesWithoutFonts_ = false;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "front/CPDFDriver.h"
+#include "front/CPDFLib.h"
 #include "front/DriverMessage.h"
 #include "front/Log.h"
 #include "front/kanafix.h"
@@ -42,10 +43,19 @@ const std::string& ProcessTempDir() { return g_tempDir; }
 
 namespace {
 
+// A driver on the library instance kept for the whole process; null when the
+// instance cannot be made (tried again on the next call).
+CPDFDriver* KeptDriver(const std::string& tempDir) {
+  static std::unique_ptr<koyo::CPDFLib> kept;
+  if (!kept) kept.reset(CPDFDriver::CreateLibrary(tempDir.c_str()));
+  return kept ? CPDFDriver::Create(kept.get()) : nullptr;
+}
+
 // Runs the driver on runPath. False with the message in text after a failure.
 bool RunDriver(const char* runPath, const char* shownPath, bool keepOnFailure, const RepairOptions& options,
                std::string& text, koyo::platform::FileCopy* copy = nullptr) {
-  std::unique_ptr<CPDFDriver> driver(CPDFDriver::Create(options.tempDir.c_str()));
+  std::unique_ptr<CPDFDriver> driver(options.keepLibrary ? KeptDriver(options.tempDir)
+                                                         : CPDFDriver::Create(options.tempDir.c_str()));
   if (!driver) {
     text = "cannot create PDFDriver";
     return false;

@@ -15,6 +15,11 @@ struct RepairOptions {
   bool dryRun = false;
   // Receives what happens to each font; may be null.
   RepairObserver* observer = nullptr;
+  // Work with the library instance this process keeps (made by the first run
+  // that asks for it, with that run's tempDir) instead of a new one: the font
+  // catalogue, the installed fonts' widths and the CMaps it has loaded serve
+  // every later run. The tool's workers do so for all the files they repair.
+  bool keepLibrary = false;
 };
 
 // Repairs inputPath into outputPath (null or empty: in place). version null

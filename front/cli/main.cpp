@@ -1,5 +1,6 @@
 // kanafix: the command-line tool. Reads the command line, plans the outputs,
-// initialises the process once and repairs each file in a worker process.
+// initialises the process once and repairs the files in worker processes,
+// each keeping one library instance for all the files it repairs.
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,6 +47,7 @@ FileReport RepairOne(const PlannedFile& file, bool dryRun) {
   options.tempDir = kanafix::ProcessTempDir();
   options.dryRun = dryRun;
   options.observer = &collector;
+  options.keepLibrary = true;
   std::string message;
   const char* output = file.inPlace ? nullptr : file.output.c_str();
   report.ok = kanafix::RepairFile(file.input.c_str(), output, KANAFIX_INTERFACE_VERSION, options, &message) == 0;
