@@ -6,7 +6,7 @@
 #     --scratch DIR   where the input files are made and kept (default:
 #                     /tmp/kanafix-bench; files already there are reused)
 #     --runs N        timed rounds per file (default 10), after 1 warm-up round
-#     --only small|large|costs   one part instead of all three
+#     --only small|large|costs|forms   one part instead of all four
 #     --harness       time the harness instead of the tool: its whole repair
 #                     (--repair) when the front end is built, else open+walk
 #     --no-qpdf       leave qpdf out
@@ -23,6 +23,10 @@
 # of their 200 pool fonts are Japanese (none or all), and gives the cost of
 # replacing one font: the difference of the two repairs' times beyond the copy,
 # over 200.
+# The forms part times the large file against the same file with a form
+# XObject of its own on every page (make_big_pdf.py --form-per-page): the
+# repair then also looks through 10 000 forms for fonts. Goal: the file with
+# forms costs at most twice the time of the one without.
 # Paths must not contain spaces (hyperfine runs the commands without a shell).
 # Needs hyperfine, python3 (and qpdf unless --no-qpdf).
 set -eu
@@ -43,13 +47,13 @@ while [ $# -gt 0 ]; do
     --only) only=$2; shift 2 ;;
     --harness) harness=1; shift ;;
     --no-qpdf) qpdf=0; shift ;;
-    -h|--help) sed -n '2,27p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,31p' "$0"; exit 0 ;;
     *) echo "run.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
 case "$only" in
-  ""|small|large|costs) ;;
-  *) echo "run.sh: --only takes small, large or costs" >&2; exit 2 ;;
+  ""|small|large|costs|forms) ;;
+  *) echo "run.sh: --only takes small, large, costs or forms" >&2; exit 2 ;;
 esac
 
 for tool in hyperfine python3; do
@@ -110,9 +114,13 @@ peak() {
 # followed qpdf was slowed down (cp as much as the tool). After it, every
 # command finds the same freshly freed page cache.
 # Leaves one JSON file per counted round in $scratch/rounds-<name>/.
-rounds() {  # name with-qpdf
+# The commands are given by key: tool, cp, qpdf on the input, and
+# "without", the tool on $scratch/$plain.pdf (the forms part's file without
+# forms).
+rounds() {  # name with-qpdf [keys...]
   name=$1
   with_qpdf=$2
+  shift 2
   in="$scratch/$name.pdf"
   out="$scratch/$name.out.pdf"
   settle="$scratch/$name.settle.pdf"
@@ -121,6 +129,7 @@ rounds() {  # name with-qpdf
   mkdir -p "$dir"
   order="tool cp"
   [ "$with_qpdf" = 1 ] && order="tool cp qpdf"
+  [ $# -gt 0 ] && order="$*"
   i=0
   while [ "$i" -le "$runs" ]; do
     json="$dir/round-$i.json"
@@ -130,6 +139,7 @@ rounds() {  # name with-qpdf
         tool) set -- "$@" -n "$label" "$tool $mode $in $out" ;;
         cp) set -- "$@" -n cp "cp $in $out" ;;
         qpdf) set -- "$@" -n qpdf "qpdf $in $out" ;;
+        without) set -- "$@" -n without "$tool $mode $scratch/$plain.pdf $out" ;;
       esac
     done
     hyperfine "$@" --export-json "$json" >/dev/null 2>&1
@@ -210,8 +220,38 @@ print("per replaced font  %.1f us  ((%.3f - %.3f) s / 200 fonts)" % ((every - no
 EOF
 }
 
+# The large file without and with a form on every page. The two repairs
+# and a copy of the file with forms run in turns within each round, so that
+# the machine's drifts hit them alike.
+bench_forms() {
+  echo
+  echo "== forms: 10 000 pages without and with a form XObject on every page"
+  make_input large --preset large
+  make_input large-forms --preset large --form-per-page
+  plain=large
+  rounds large-forms 0 without tool cp
+  dir="$scratch/rounds-large-forms"
+  python3 - "$dir" <<'EOF'
+import glob, json, os, statistics, sys
+times = {}
+for path in sorted(glob.glob(os.path.join(sys.argv[1], "round-*.json"))):
+    for r in json.load(open(path))["results"]:
+        times.setdefault(r["command"], []).append(r["times"][0])
+with_forms = next(n for n in times if n not in ("cp", "without"))
+times["with"] = times.pop(with_forms)
+med = {n: statistics.median(t) for n, t in times.items()}
+for n in ("without", "with", "cp"):
+    print("%-8s median %8.3f s  (%.3f..%.3f, %d runs)" % (n, med[n], min(times[n]), max(times[n]), len(times[n])))
+print("with forms / without  %.2f  (median of the round ratios %.2f; goal at most 2)"
+      % (med["with"] / med["without"], statistics.median(a / b for a, b in zip(times["with"], times["without"]))))
+print("with forms / cp       %.2f" % (med["with"] / med["cp"]))
+print("without / cp          %.2f" % (med["without"] / med["cp"]))
+EOF
+}
+
 if [ -z "$only" ] || [ "$only" = small ]; then bench_file small 1000; fi
 if [ -z "$only" ] || [ "$only" = large ]; then bench_file large 10000; fi
 if [ -z "$only" ] || [ "$only" = costs ]; then bench_costs; fi
+if [ -z "$only" ] || [ "$only" = forms ]; then bench_forms; fi
 echo
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg) (2 shared cores: re-run when it is low)"
