@@ -24,9 +24,11 @@ bool NameIs(koyo::CPDFDoc* doc, const CPDFDict& dict, const char* key, std::stri
   return name && expected == name->c_str();
 }
 
+// A dictionary entry that is a dictionary (never a stream: the walk lets go
+// of the streams it has looked at, which must not hold what it is reading).
 CPDFDict* DictEntry(koyo::CPDFDoc* doc, const CPDFDict& dict, const char* key, CPDFObjRef* ref = nullptr) {
   CPDFObject* value = dict.GetValue(doc, key, ref);
-  return value && value->IsType(CPDFObject::kDict | CPDFObject::kStream) ? static_cast<CPDFDict*>(value) : nullptr;
+  return value && value->IsType(CPDFObject::kDict) ? static_cast<CPDFDict*>(value) : nullptr;
 }
 
 std::string Nested(const std::string& outer, const std::string& label) {
@@ -97,8 +99,13 @@ void FontWalk::VisitResources(const FontPlace& place, CPDFDict& resources, const
       // patterns do not.
       const bool draws = kind.label[0] == 'f' ? NameIs(doc_, *holder, "Subtype", "Form")
                                                : holder->HasKey("Resources");
-      if (!draws || !FirstVisit(ref)) continue;
-      VisitInner(place, kind.label + std::string(entry.key.c_str()), *holder, visit, depth);
+      // Once looked at, an image or a form just visited is let go (10 000
+      // pages' images would otherwise stay loaded). A form met again may be
+      // one whose visit is under way further up, and is kept.
+      if (draws) {
+        if (!FirstVisit(ref)) continue;
+        VisitInner(place, kind.label + std::string(entry.key.c_str()), *holder, visit, depth);
+      }
       if (ref.IsValid()) (void)doc_->UnloadObj(ref);
     }
   }
