@@ -2,7 +2,10 @@
 """Writes a large PDF file for measuring the repair: many pages, a pool of
 font objects shared across pages (some named after Japanese fonts), content
 streams and uncompressed images of a chosen size, and a page tree nested to a
-chosen fan-out.
+chosen fan-out. With --form-per-page every page also draws a form XObject of
+its own whose resources list fonts of the pool (as letterheads and stamps
+do), so that the fonts the repair must find lie outside the page's own
+resources too.
 
 Usage: bench/make_big_pdf.py [--preset small|large] [options] output.pdf
 (see --help, and bench/README.md).
@@ -43,7 +46,7 @@ TEXT = ["第%d章 受付時間のご案内", "2024年4月1日から9:00～17:30�
 
 # The options that shape the file (and so its ID).
 SHAPE = ["pages", "fonts_per_page", "font_pool", "content_bytes", "image_bytes", "fanout",
-         "japanese_fraction"]
+         "japanese_fraction", "form_per_page"]
 
 CHUNK = 8 << 20
 IMAGE_WIDTH = 1024
@@ -94,8 +97,10 @@ class Layout:
             self.fonts.append((number, name, kind))
             number += 3 if kind == "type0" else 1
         self.japanese_fonts = japanese_seen
-        # Each page: the page, its content stream and, when wanted, its image.
-        self.per_page = 3 if opts.image_bytes > 0 else 2
+        # Each page: the page, its content stream and, when wanted, its image
+        # and its form.
+        self.per_page = 2 + (opts.image_bytes > 0) + bool(opts.form_per_page)
+        self.form_offset = self.per_page - 1
         self.first_page = number
         number += self.per_page * opts.pages
         # Pages nodes, level by level from the leaves up; the last is the root.
@@ -153,7 +158,15 @@ def content_body(opts, image):
         lines.append(b"BT /F%d 10 Tf 60 %d Td %s Tj ET\n"
                      % (slot, 740 - 14 * (slot % 50), literal_string(text)))
     tail = b"q 240 0 0 120 60 60 cm /Im0 Do Q\n" if image else b""
+    if opts.form_per_page:
+        tail += b"q /Fm0 Do Q\n"
     return b"".join(lines), tail
+
+
+def form_content(p):
+    """A letterhead: one line of text in each of the form's two fonts."""
+    return b"".join(b"BT /G%d 9 Tf 60 %d Td %s Tj ET\n" % (
+        slot, 810 - 12 * slot, literal_string((TEXT[0] % (p + 1)).encode("cp932"))) for slot in range(2))
 
 
 def page_content(opts, p, body, tail):
@@ -224,6 +237,8 @@ def write(opts):
         if opts.image_bytes > 0:
             resources["XObject"] = {"Im0": Ref(page + 2)}
             resources["ProcSet"] = ["PDF", "Text", "ImageB"]
+        if opts.form_per_page:
+            resources.setdefault("XObject", {})["Fm0"] = Ref(page + layout.form_offset)
         obj(page, encode({"Type": "Page", "Parent": Ref(layout.parent_of[page]),
                           "MediaBox": [0, 0, 595, 842], "Resources": resources,
                           "Contents": Ref(page + 1)}))
@@ -232,6 +247,15 @@ def write(opts):
             stream(page + 2, {"Type": "XObject", "Subtype": "Image", "Width": image_width,
                               "Height": image_rows, "ColorSpace": "DeviceGray",
                               "BitsPerComponent": 8}, image)
+        if opts.form_per_page:
+            # Two fonts from another part of the pool than the page's own.
+            other = (start + pool // 2) % pool
+            form_fonts = {"G%d" % j: Ref(layout.fonts[(other + j) % pool][0]) for j in range(2)}
+            stream(page + layout.form_offset,
+                   {"Type": "XObject", "Subtype": "Form", "FormType": 1, "BBox": [0, 0, 595, 842],
+                    "Matrix": [1, 0, 0, 1, 0, 0],
+                    "Resources": {"Font": form_fonts, "ProcSet": ["PDF", "Text"]}},
+                   form_content(p))
     for number, kids, count in layout.nodes:
         node = {"Type": "Pages", "Kids": [Ref(k) for k in kids], "Count": count}
         if number in layout.parent_of:
@@ -275,6 +299,8 @@ def parse(argv):
                              "(default 10)")
     parser.add_argument("--japanese-fraction", type=float,
                         help="share of the pool named after Japanese fonts (default 0.5)")
+    parser.add_argument("--form-per-page", action="store_true",
+                        help="every page draws a form XObject of its own with two pool fonts")
     parser.add_argument("--quiet", action="store_true", help="print nothing")
     opts = parser.parse_args(argv)
     defaults = dict(pages=100, fonts_per_page=4, font_pool=20, content_bytes=2000,

@@ -6,7 +6,7 @@
 #     --scratch DIR   where the input files are made and kept (default:
 #                     /tmp/kanafix-bench; files already there are reused)
 #     --runs N        timed rounds per file (default 10), after 1 warm-up round
-#     --only small|large|costs   one part instead of all three
+#     --only small|large|costs|forms   one part instead of all four
 #     --harness       time the harness instead of the tool: its whole repair
 #                     (--repair) when the front end is built, else open+walk
 #     --no-qpdf       leave qpdf out
@@ -25,6 +25,10 @@
 # of their 200 pool fonts are Japanese (none or all), and gives the cost of
 # replacing one font: the difference of the two repairs' times beyond the copy,
 # over 200.
+# The forms part times the large file against the same file with a form
+# XObject of its own on every page (make_big_pdf.py --form-per-page): the
+# repair then also looks through 10 000 forms for fonts. Goal: the file with
+# forms costs at most twice the time of the one without.
 # Paths must not contain spaces (hyperfine runs the commands without a shell).
 # Needs hyperfine, python3 (and qpdf unless --no-qpdf).
 set -eu
@@ -45,13 +49,13 @@ while [ $# -gt 0 ]; do
     --only) only=$2; shift 2 ;;
     --harness) harness=1; shift ;;
     --no-qpdf) qpdf=0; shift ;;
-    -h|--help) sed -n '2,27p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,31p' "$0"; exit 0 ;;
     *) echo "run.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
 case "$only" in
-  ""|small|large|costs) ;;
-  *) echo "run.sh: --only takes small, large or costs" >&2; exit 2 ;;
+  ""|small|large|costs|forms) ;;
+  *) echo "run.sh: --only takes small, large, costs or forms" >&2; exit 2 ;;
 esac
 
 . "$here/common.sh"
@@ -106,10 +110,14 @@ peak() {
 # copy is made afresh before every run of every command, in the place of the
 # copy that is made and removed.
 # Leaves one JSON file per counted round in $scratch/rounds-<name>/.
-rounds() {  # name with-qpdf [in-place]
+# The commands are given by key: tool, cp, qpdf on the input, "inplace",
+# the tool on a fresh copy of the input in place, and "without", the tool on
+# $scratch/$plain.pdf (the forms part's file without forms). A third
+# argument of 1 (and no more) asks for the in-place run besides the usual ones.
+rounds() {  # name with-qpdf [1 | keys...]
   name=$1
   with_qpdf=$2
-  with_inplace=${3:-0}
+  shift 2
   in="$scratch/$name.pdf"
   out="$scratch/$name.out.pdf"
   settle="$scratch/$name.settle.pdf"
@@ -120,10 +128,14 @@ rounds() {  # name with-qpdf [in-place]
   mkdir -p "$dir"
   order="tool cp"
   [ "$with_qpdf" = 1 ] && order="$order qpdf"
-  if [ "$with_inplace" = 1 ]; then
-    order="$order inplace"
-    prepare="rm -f $out $inplace; cp $in $inplace"
+  if [ "$#" = 1 ]; then
+    [ "$1" = 1 ] && order="$order inplace"
+  elif [ $# -gt 0 ]; then
+    order="$*"
   fi
+  case " $order " in
+    *" inplace "*) prepare="rm -f $out $inplace; cp $in $inplace" ;;
+  esac
   i=0
   while [ "$i" -le "$runs" ]; do
     json="$dir/round-$i.json"
@@ -134,6 +146,7 @@ rounds() {  # name with-qpdf [in-place]
         cp) set -- "$@" -n cp "cp $in $out" ;;
         qpdf) set -- "$@" -n qpdf "qpdf $in $out" ;;
         inplace) set -- "$@" -n "in place" "$tool $mode $inplace" ;;
+        without) set -- "$@" -n without "$tool $mode $scratch/$plain.pdf $out" ;;
       esac
     done
     hyperfine "$@" --export-json "$json" >/dev/null 2>&1
@@ -219,8 +232,38 @@ print("per replaced font  %.1f us  ((%.3f - %.3f) s / 200 fonts)" % ((every - no
 EOF
 }
 
+# The large file without and with a form on every page. The two repairs
+# and a copy of the file with forms run in turns within each round, so that
+# the machine's drifts hit them alike.
+bench_forms() {
+  echo
+  echo "== forms: 10 000 pages without and with a form XObject on every page"
+  make_input large --preset large
+  make_input large-forms --preset large --form-per-page
+  plain=large
+  rounds large-forms 0 without tool cp
+  dir="$scratch/rounds-large-forms"
+  python3 - "$dir" <<'EOF'
+import glob, json, os, statistics, sys
+times = {}
+for path in sorted(glob.glob(os.path.join(sys.argv[1], "round-*.json"))):
+    for r in json.load(open(path))["results"]:
+        times.setdefault(r["command"], []).append(r["times"][0])
+with_forms = next(n for n in times if n not in ("cp", "without"))
+times["with"] = times.pop(with_forms)
+med = {n: statistics.median(t) for n, t in times.items()}
+for n in ("without", "with", "cp"):
+    print("%-8s median %8.3f s  (%.3f..%.3f, %d runs)" % (n, med[n], min(times[n]), max(times[n]), len(times[n])))
+print("with forms / without  %.2f  (median of the round ratios %.2f; goal at most 2)"
+      % (med["with"] / med["without"], statistics.median(a / b for a, b in zip(times["with"], times["without"]))))
+print("with forms / cp       %.2f" % (med["with"] / med["cp"]))
+print("without / cp          %.2f" % (med["without"] / med["cp"]))
+EOF
+}
+
 if [ -z "$only" ] || [ "$only" = small ]; then bench_file small 1000 1.30; fi
 if [ -z "$only" ] || [ "$only" = large ]; then bench_file large 10000 1.20 1; fi
 if [ -z "$only" ] || [ "$only" = costs ]; then bench_costs; fi
+if [ -z "$only" ] || [ "$only" = forms ]; then bench_forms; fi
 echo
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg) (2 shared cores: re-run when it is low)"

@@ -7,6 +7,7 @@
 #include "koyo/document/CPDFDoc.h"
 #include "koyo/font/FontFactory.h"
 #include "koyo/platform/ProcessDirs.h"
+#include "koyo/structure/CPDFExtGState.h"
 
 namespace koyo {
 
@@ -38,6 +39,7 @@ CPDFLib::~CPDFLib() = default;
 
 bool CPDFLib::Initialize(const char* tempDir, const char* cmapDir, const char* metricsDir, const char* afmDir) {
   InstallFontMaker(makers_);
+  InstallGraphicsMakers(makers_);
   std::string temp = DirectoryValue(tempDir);
   if (temp.size() + std::strlen(platform::kTempPrefix) + kTempUniqueLength + 1 > kTempPathBufferSize) {
     return false;

@@ -62,9 +62,9 @@ public:
   const std::string& GetMetricsDir() const { return metricsDir_; }
   const std::string& GetAFMDir() const { return afmDir_; }
 
-  // The resource makers documents hand to the typed wrappers; none yet.
   // The resource makers documents hand to the typed wrappers: the font factory
-  // turns the fonts of resource dictionaries into font wrappers.
+  // turns the fonts of resource dictionaries into font wrappers, the structure
+  // layer's factories the other categories.
   const ResourceMakers* GetResourceMakers() const override { return &makers_; }
   // The caches fonts measure with: this instance.
   FontServices* GetFontServices() override { return this; }

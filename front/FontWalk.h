@@ -1,15 +1,27 @@
 // Where a document's fonts are: visits every entry of the Font resources of
 // the places that hold resources, in document order, each with the place it
-// was found in. The walk reads pages one at a time and lets each go once its
-// fonts have been visited.
+// was found in. The places are each page's resources and, within them, the
+// form XObjects they draw (nested forms too), tiling patterns and Type 3
+// fonts with resources of their own, the appearance streams of the page's
+// annotations (every appearance state), and after the pages the interactive
+// form's default resources. Each form, pattern and Type 3 font is visited
+// once however often it is used; references that lead back into a place
+// being visited, and nesting deeper than kMaxNesting, are not followed.
+// Only dictionaries are read: no stream's content is decoded. The walk reads
+// pages one at a time and lets each go once its fonts have been visited.
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
+#include <utility>
 
 namespace koyo {
 class CPDFAtom;
+class CPDFDict;
 class CPDFDoc;
+class CPDFObject;
+class CPDFObjRef;
 }  // namespace koyo
 
 namespace kanafix {
@@ -22,6 +34,9 @@ struct FontPlace {
 
 class FontWalk {
 public:
+  // Deepest chain of places inside places (a form in a form in a page...).
+  static constexpr int32_t kMaxNesting = 32;
+
   // Receives each Font resource entry: its place, its key and its value as
   // stored (a reference or a direct dictionary).
   using Visitor = std::function<void(const FontPlace& place, const std::string& resourceName, koyo::CPDFAtom* value)>;
@@ -30,16 +45,30 @@ public:
   // with "cannot get PDF Resources"; without it such a page is passed over.
   FontWalk(koyo::CPDFDoc* doc, int32_t pageCount, bool strictFonts);
 
-  // Visits the fonts of every page in order. Throws a DriverFailure when a
-  // page cannot be read, or (strict) has no fonts.
+  // Visits the fonts of every page in order, then those of the document's
+  // form. Throws a DriverFailure when a page cannot be read, or (strict) has
+  // no fonts.
   void Run(const Visitor& visit);
 
 private:
   void VisitPage(int32_t index, const Visitor& visit);
+  // The fonts of a resource dictionary, then the places inside it.
+  void VisitResources(const FontPlace& place, koyo::CPDFDict& resources, const Visitor& visit, int32_t depth);
+  // The Resources of a form, pattern or Type 3 font met under label.
+  void VisitInner(const FontPlace& outer, const std::string& label, koyo::CPDFDict& holder, const Visitor& visit,
+                  int32_t depth);
+  void VisitAnnotations(const FontPlace& place, koyo::CPDFObject* annots, const Visitor& visit);
+  void VisitAppearance(const FontPlace& place, const std::string& label, koyo::CPDFObject* value,
+                       const Visitor& visit);
+  void VisitFormDefaults(const Visitor& visit);
+  // True the first time the object of ref is met (a direct value: always).
+  bool FirstVisit(const koyo::CPDFObjRef& ref);
 
   koyo::CPDFDoc* doc_;
   int32_t pageCount_;
   bool strictFonts_;
+  // Forms, patterns, Type 3 fonts and resource dictionaries visited, by object.
+  std::set<std::pair<int32_t, int32_t>> visited_;
 };
 
 }  // namespace kanafix

@@ -50,6 +50,14 @@ struct FontVisit {
   std::string baseFont;        // BaseFont as it was
 };
 
+// Where a font was found, for reports: "page 3", "page 3, form /Fm1",
+// "AcroForm default resources".
+inline std::string FontPlaceText(const FontVisit& font) {
+  if (font.page <= 0) return font.where;
+  std::string text = "page " + std::to_string(font.page);
+  return font.where.empty() ? text : text + ", " + font.where;
+}
+
 class RepairObserver {
 public:
   virtual ~RepairObserver() = default;

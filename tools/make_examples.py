@@ -276,6 +276,58 @@ def style_suffix(name):
     return doc.finish(root, "書体の見本")
 
 
+def utf16_text(text):
+    """A text string in UTF-16 with its byte order mark."""
+    return b"\xfe\xff" + text.encode("utf-16-be")
+
+
+def form_xobject(doc, content, resources, bbox=A4):
+    return doc.add_stream(content, {"Type": "XObject", "Subtype": "Form", "FormType": 1,
+                                    "BBox": bbox, "Matrix": [1, 0, 0, 1, 0, 0],
+                                    "Resources": resources})
+
+
+def fonts_in_forms(name):
+    """Two pages whose Japanese text sits outside the pages' own resources: a
+    letterhead form drawn on both pages (its font also listed by page 2), a
+    form nested in it, a free-text comment's appearance on page 1, a text
+    field's appearance on page 2, and the form's default resources, one of
+    whose fonts nothing else uses."""
+    doc = Document(name)
+    mincho = doc.add(simple_truetype("IPAMincho"))
+    pgothic = doc.add(simple_truetype("IPAPGothic"))
+    gothic = doc.add(simple_truetype("IPAGothic"))
+    pmincho = doc.add(simple_truetype("IPAPMincho"))
+    heisei = doc.add(simple_truetype("HeiseiMin-W3"))
+    text = {"ProcSet": ["PDF", "Text"]}
+    stamp = form_xobject(doc, show("F2", 10, 420, 800, "社外秘・複製禁止"),
+                         dict(text, Font={"F2": pgothic}))
+    letterhead = form_xobject(doc, show("F1", 16, 60, 800, "株式会社ソウムカ　総務課") + b"/Fm2 Do\n",
+                              dict(text, Font={"F1": mincho}, XObject={"Fm2": stamp}))
+    pages, page1, page2 = doc.reserve(), doc.reserve(), doc.reserve()
+    comment_ap = form_xobject(doc, show("F3", 12, 62, 606, "確認済み（山田）"),
+                              dict(text, Font={"F3": gothic}), [60, 600, 300, 630])
+    comment = doc.add({"Type": "Annot", "Subtype": "FreeText", "Rect": [60, 600, 300, 630],
+                       "Contents": utf16_text("確認済み（山田）"), "DA": b"/F3 12 Tf 0 g",
+                       "AP": {"N": comment_ap}, "F": 4, "P": page1})
+    field_ap = form_xobject(doc, b"/Tx BMC\n" + show("F4", 12, 62, 506, "東京都千代田区") + b"EMC\n",
+                            dict(text, Font={"F4": pmincho}), [60, 500, 300, 530])
+    field = doc.add({"Type": "Annot", "Subtype": "Widget", "FT": "Tx", "T": b"address",
+                     "V": utf16_text("東京都千代田区"), "DA": b"/F4 12 Tf 0 g",
+                     "Rect": [60, 500, 300, 530], "F": 4, "AP": {"N": field_ap}, "P": page2})
+    resources = {"Font": {"F1": mincho}, "XObject": {"Fm1": letterhead}, "ProcSet": ["PDF", "Text"]}
+    for ref, words, annot in ((page1, "一ページ目：注記と透かしは書式の中にあります。", comment),
+                              (page2, "二ページ目：住所欄は入力欄の外観です。", field)):
+        contents = doc.add_stream(b"q /Fm1 Do Q\n" + show("F1", 12, 60, 700, words))
+        doc.put(ref, {"Type": "Page", "Parent": pages, "MediaBox": A4, "Contents": contents,
+                      "Resources": resources, "Annots": [annot]})
+    doc.put(pages, {"Type": "Pages", "Kids": [page1, page2], "Count": 2})
+    form = {"Fields": [field], "DA": b"/F4 12 Tf 0 g",
+            "DR": {"Font": {"F4": pmincho, "F5": heisei}}}
+    root = doc.add({"Type": "Catalog", "Pages": pages, "AcroForm": form})
+    return doc.finish(root, "書式の中の書体")
+
+
 HANDWRITTEN = [
     ("truetype-ipa.pdf", truetype_ipa),
     ("truetype-heisei.pdf", truetype_heisei),
@@ -283,6 +335,7 @@ HANDWRITTEN = [
     ("shared-fonts.pdf", shared_fonts),
     ("nested-tree.pdf", nested_tree),
     ("style-suffix.pdf", style_suffix),
+    ("fonts-in-forms.pdf", fonts_in_forms),
 ]
 
 

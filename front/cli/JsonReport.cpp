@@ -14,7 +14,9 @@ std::string Number(int64_t value) { return std::to_string(value); }
 
 std::string FontFields(const FontVisit& font) {
   const bool direct = font.objectNumber < 0;
-  return Field("page", Number(font.page)) + "," + Field("resource", JsonString(FontNameText(font.resourceName))) +
+  return Field("page", font.page > 0 ? Number(font.page) : "null") + "," +
+         Field("place", JsonString(PathText(FontPlaceText(font)))) + "," +
+         Field("resource", JsonString(FontNameText(font.resourceName))) +
          "," + Field("object", direct ? "null" : Number(font.objectNumber)) + "," +
          Field("generation", direct ? "null" : Number(font.generation)) + "," +
          Field("subtype", JsonString(FontNameText(font.subtype))) + "," +

@@ -2,9 +2,11 @@
 // Lines), plain ASCII, with the fields
 //   file, output, renamedFrom (string or null), status ("ok" or "failed"),
 //   message, dryRun, pages (null while unknown),
-//   replaced: [{page, resource, object, generation, subtype, baseFont, encoding}],
-//   skipped:  [{page, resource, object, generation, subtype, baseFont, reason, reasonText}]
-// where object and generation are null for a direct font dictionary. Names and
+//   replaced: [{page, place, resource, object, generation, subtype, baseFont, encoding}],
+//   skipped:  [{page, place, resource, object, generation, subtype, baseFont, reason, reasonText}]
+// where page is null for a place of the document as a whole (the form's default
+// resources), place names it ("page 3", "page 3, form /Fm1", "AcroForm default
+// resources"), and object and generation are null for a direct font dictionary. Names and
 // paths are shown as DisplayText describes.
 #pragma once
 #include <string>

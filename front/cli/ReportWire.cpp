@@ -62,6 +62,7 @@ private:
 
 void PutVisit(Writer& w, const FontVisit& font) {
   w.Int(font.page);
+  w.Text(font.where);
   w.Text(font.resourceName);
   w.Int(font.objectNumber);
   w.Int(font.generation);
@@ -70,7 +71,7 @@ void PutVisit(Writer& w, const FontVisit& font) {
 }
 
 bool GetVisit(Reader& r, FontVisit* font) {
-  return r.Int32(&font->page) && r.Text(&font->resourceName) && r.Int32(&font->objectNumber) &&
+  return r.Int32(&font->page) && r.Text(&font->where) && r.Text(&font->resourceName) && r.Int32(&font->objectNumber) &&
          r.Int32(&font->generation) && r.Text(&font->subtype) && r.Text(&font->baseFont);
 }
 

@@ -19,7 +19,7 @@ std::string Count(int64_t n, const char* one, const char* many) {
 
 Row FontColumns(const FontVisit& font) {
   Row row;
-  row[0] = "page " + std::to_string(font.page);
+  row[0] = FontPlaceText(font);
   row[1] = FontNameText(font.resourceName);
   row[2] = font.objectNumber < 0 ? "direct"
                                  : std::to_string(font.objectNumber) + " " + std::to_string(font.generation) + " R";

@@ -62,7 +62,7 @@ public:
   // until needed); null when nothing is open.
   const char* FilePath() const override { return input_ ? fileName_.c_str() : nullptr; }
   CPDFHeader* GetHeader() const { return header_.get(); }
-  bool IsFDF() const { return header_ && header_->IsFDF(); }
+  bool IsFDF() const override { return header_ && header_->IsFDF(); }
   bool IsLinearized() const { return linearized_ != 0; }
   bool IsIncremental() const { return incremental_ != 0; }
 

@@ -62,6 +62,8 @@ public:
   // True while the document writes itself out: streams read then keep their
   // dictionary entries as read.
   virtual bool IsFlushing() const { return false; }
+  // True for an FDF document (some wrappers check more there).
+  virtual bool IsFDF() const { return false; }
   // A new typed FileSpec dictionary that has adopted the contents of value (the
   // F entry of a stream just read), or null when value is not one or no typed
   // class is available. Owned by the caller.

@@ -2,6 +2,9 @@
 
 #include <new>
 
+#include "koyo/structure/Annotations.h"
+#include "koyo/structure/FDFParts.h"
+#include "koyo/structure/FileSpecs.h"
 #include "koyo/structure/StructRealize.h"
 #include "koyo/structure/StructVerify.h"
 
@@ -15,7 +18,18 @@ bool CFDFCatalog::Create(ObjectTable* doc) {
   return fdf && Set_FDF(fdf);
 }
 
-bool CFDFCatalog::Realize(ObjectTable* doc, CPDFObject* value) noexcept { return RealizePlain(*this, doc, value); }
+namespace {
+constexpr EntryRule kInsideFDF[] = {{"Fields", CPDFObject::kDict | kEachElement, MakeAs<CFDFField>},
+                                    {"F", CPDFObject::kString | CPDFObject::kDict, MakeAs<CPDFFileSpec>},
+                                    {"Pages", CPDFObject::kDict | kEachElement, MakeAs<CFDFPagesObj>},
+                                    {"Annots", CPDFObject::kDict | kEachElement, AnnotationEntry}};
+}  // namespace
+
+bool CFDFCatalog::Realize(ObjectTable* doc, CPDFObject* value) noexcept {
+  return RealizeStruct(*this, doc, value, [&] {
+    if (auto* fdf = dynamic_cast<CPDFDict*>(GetValue(doc, "FDF"))) RealizeEntries(doc, *fdf, kInsideFDF);
+  });
+}
 
 template <class T>
 T* CFDFCatalog::GetInFDF(const char* key, CPDFObjRef* ref) const {

@@ -17,8 +17,8 @@ public:
   static bool Verify(ObjectTable* doc, CPDFObject* value);
   // An empty FDF dictionary, stored directly.
   bool Create(ObjectTable* doc);
-  // Records the document and takes the entries; the FDF dictionary's fields,
-  // pages and annotations stay as read.
+  // Records the document and takes the entries, then realizes inside the FDF
+  // dictionary its Fields, F, Pages and Annots.
   bool Realize(ObjectTable* doc, CPDFObject* value) noexcept;
 
   KOYO_GET_SET(CPDFDict, FDF)

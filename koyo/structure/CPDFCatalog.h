@@ -4,7 +4,10 @@
 #include "koyo/object/CPDFArray.h"
 #include "koyo/object/CPDFDict.h"
 #include "koyo/structure/CPDFDocStruct.h"
+#include "koyo/structure/Actions.h"
 #include "koyo/structure/CPDFPages.h"
+#include "koyo/structure/Forms.h"
+#include "koyo/structure/Navigation.h"
 #include "koyo/structure/StructAccess.h"
 
 namespace koyo {
@@ -21,8 +24,9 @@ public:
   // Type, and an empty page tree root as a new indirect object under Pages.
   bool Create(ObjectTable* doc);
   // Realizes the page tree root (which must be present and resolvable); its
-  // kids are left to the page walks. The entries of outlines, threads,
-  // forms, actions and the other document-level structures stay as read.
+  // kids are left to the page walks. Unless the minimal or no-resources
+  // option is set, also the destinations, outlines, threads, form, name
+  // dictionary, open action, URI, viewer preferences and page labels.
   bool Realize(ObjectTable* doc, CPDFObject* value) noexcept;
   bool SetType();
 
@@ -30,13 +34,15 @@ public:
   KOYO_GET(CPDFDict, Dests)
   KOYO_GET(CPDFArray, Threads)
   KOYO_GET(CPDFObject, OpenAction)
-  // Entries kept as read: their plain dictionaries.
-  KOYO_GET(CPDFDict, Outlines)
-  KOYO_GET(CPDFDict, AcroForm)
-  KOYO_GET(CPDFDict, Names)
-  KOYO_GET(CPDFDict, URI)
-  KOYO_GET(CPDFDict, ViewerPreferences)
-  KOYO_GET(CPDFDict, PageLabels)
+  KOYO_GET_SET(CPDFOutlines, Outlines)
+  KOYO_GET_SET(CPDFAcroFormDict, AcroForm)
+  KOYO_GET_SET(CPDFNameDict, Names)
+  KOYO_GET_SET(CPDFURIDict, URI)
+  KOYO_GET_SET(CPDFViewPref, ViewerPreferences)
+  KOYO_GET_SET(CPDFNumTreeNode, PageLabels)
+  // OpenAction in its two forms: a destination or an action.
+  KOYO_SET(CPDFDestination, OpenAction)
+  KOYO_SET(CPDFAction, OpenAction)
 };
 
 }  // namespace koyo

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "koyo/structure/Actions.h"
+#include "koyo/structure/Annotations.h"
 #include "koyo/structure/CPDFDate.h"
+#include "koyo/structure/PageParts.h"
 #include "koyo/structure/StructRealize.h"
 #include "koyo/structure/StructVerify.h"
 
@@ -28,13 +31,18 @@ bool CPDFPage::Realize(ObjectTable* doc, CPDFObject* value) noexcept {
                        {"Resources", kDict, MakeAs<CPDFResDict>},
                    });
     if (RealizeOptionsOf(doc) & kRealizeMinimal) return;
-    // Thumb, Annots, Trans, AA, PieceInfo and SeparationInfo stay as read.
     RealizeEntries(doc, *this,
                    {
                        {"CropBox", kArray, MakeAs<CPDFRect>},
                        {"Rotate", kNumber, MakeInt},
+                       {"Thumb", kStream, MakeAs<CPDFThumbnail>},
+                       {"Annots", kDict | kEachElement, AnnotationEntry},
                        {"Dur", kNumber, MakeReal},
+                       {"Trans", kDict, TransitionEntry},
+                       {"AA", kDict, MakeAs<CPDFAddActDict>},
+                       {"PieceInfo", kDict, MakeAs<CPDFPieceInfoDict>},
                        {"LastModified", kString, MakeAs<CPDFDate>},
+                       {"SeparationInfo", kDict, MakeAs<CPDFSepInfoDict>},
                        {"ArtBox", kArray, MakeAs<CPDFRect>},
                        {"TrimBox", kArray, MakeAs<CPDFRect>},
                        {"BleedBox", kArray, MakeAs<CPDFRect>},
@@ -43,18 +51,7 @@ bool CPDFPage::Realize(ObjectTable* doc, CPDFObject* value) noexcept {
 }
 
 CPDFObject* CPDFPage::GetInherited(const char* key, CPDFObjRef* ref) const {
-  if (ref) ref->Reset();
-  ObjectTable* doc = GetDoc();
-  std::vector<const CPDFDict*> seen{this};
-  auto* node = dynamic_cast<CPDFDict*>(GetValue(doc, "Parent"));
-  while (node && static_cast<int32_t>(seen.size()) <= kMaxDepth) {
-    if (std::find(seen.begin(), seen.end(), node) != seen.end()) break;  // the chain loops
-    if (CPDFObject* value = node->GetValue(doc, key, ref)) return value;
-    seen.push_back(node);
-    node = dynamic_cast<CPDFDict*>(node->GetValue(doc, "Parent"));
-  }
-  if (ref) ref->Reset();
-  return nullptr;
+  return FindInParents(GetDoc(), *this, key, ref, kMaxDepth);
 }
 
 CPDFObject* CPDFPage::OwnOrInherited(const char* key, CPDFObjRef* ref) const {

@@ -2,10 +2,12 @@
 // key name, the static names that type entries are written from, SetType, and
 // the deep copy that keeps a wrapper's class.
 #pragma once
+#include <initializer_list>
 #include <type_traits>
 
 #include "koyo/object/CPDFDict.h"
 #include "koyo/object/CPDFName.h"
+#include "koyo/object/CPDFNull.h"
 #include "koyo/object/CopyContext.h"
 #include "koyo/structure/StructHeader.h"
 
@@ -40,6 +42,13 @@ bool SetEntry(CPDFDict& dict, ObjectTable* doc, const char* key, T* value, bool 
   return dict.SetValue(doc, key, object, indirect, ref);
 }
 
+// key's value in the nearest dictionary up start's Parent chain that has it
+// (start itself not included), or null. Parent links are followed through
+// any dictionary, realized or not; a chain that comes back to a dictionary
+// already seen, or runs longer than maxDepth, ends with null. ref, when
+// given, receives the reference of the entry found when it is indirect.
+CPDFObject* FindInParents(ObjectTable* doc, const CPDFDict& start, const char* key, CPDFObjRef* ref, int32_t maxDepth);
+
 // Stores a new copy of name under key with Insert, replacing an earlier value.
 bool StoreName(CPDFDict& dict, const char* key, const CPDFName& name);
 
@@ -50,6 +59,22 @@ bool CopyStruct(const Value& self, CPDFObject* target, CopyContext& context, Obj
                 ObjectTable* sourceDoc, bool overwrite) {
   if (!self.Value::CopyInto(target, context, targetDoc, sourceDoc, overwrite)) return false;
   if (auto* header = dynamic_cast<StructHeader*>(target)) header->SetDoc(targetDoc);
+  return true;
+}
+
+// The deep copy of a wrapper that leaves out the entries under keys (they
+// refer to other objects of the source document): they are held by nulls in
+// the target while the entries are copied without overwriting, then removed.
+template <class Value>
+bool CopyStructWithout(const Value& self, CPDFObject* target, CopyContext& context, ObjectTable* targetDoc,
+                       ObjectTable* sourceDoc, std::initializer_list<const char*> keys) {
+  auto* dict = dynamic_cast<CPDFDict*>(target);
+  if (!dict) return false;
+  for (const char* key : keys) {
+    if (!dict->Insert(key, new CPDFNull)) return false;
+  }
+  if (!CopyStruct<Value>(self, target, context, targetDoc, sourceDoc, false)) return false;
+  for (const char* key : keys) dict->RemoveValue(targetDoc, key);
   return true;
 }
 
@@ -84,4 +109,12 @@ bool CopyStruct(const Value& self, CPDFObject* target, CopyContext& context, Obj
   bool CopyInto(::koyo::CPDFObject* target, ::koyo::CopyContext& context, ::koyo::ObjectTable* targetDoc, \
                 ::koyo::ObjectTable* sourceDoc, bool overwrite) const override {                        \
     return ::koyo::CopyStruct<Value>(*this, target, context, targetDoc, sourceDoc, overwrite);          \
+  }
+
+// KOYO_STRUCT_COPY that leaves out the entries under the keys given.
+#define KOYO_STRUCT_COPY_WITHOUT(Class, Value, ...)                                                      \
+  ::koyo::CPDFObject* MakeEmpty() const override { return new Class; }                                 \
+  bool CopyInto(::koyo::CPDFObject* target, ::koyo::CopyContext& context, ::koyo::ObjectTable* targetDoc, \
+                ::koyo::ObjectTable* sourceDoc, bool) const override {                                  \
+    return ::koyo::CopyStructWithout<Value>(*this, target, context, targetDoc, sourceDoc, {__VA_ARGS__}); \
   }

@@ -5,8 +5,11 @@
 #pragma once
 #include <cstdint>
 #include <span>
+#include <type_traits>
 
 #include "koyo/object/CPDFObject.h"
+#include "koyo/structure/CPDFResource.h"
+#include "koyo/structure/StructRealize.h"
 
 namespace koyo {
 
@@ -50,6 +53,30 @@ Base* RunFactory(ObjectTable* doc, CPDFObject* value, int32_t mask,
   } catch (...) {
     return nullptr;
   }
+}
+
+// A factory's made object as a value: a resource gives its value part.
+template <class Base>
+CPDFObject* AsValue(Base* made) {
+  if constexpr (std::is_base_of_v<CPDFResource, Base>) {
+    return made ? made->ValuePart() : nullptr;
+  } else {
+    return made;
+  }
+}
+
+// The factory with every candidate allowed, as a maker of entry realization:
+// null when no candidate accepts the value, a failure of the structure being
+// realized when the accepting candidate cannot realize it.
+template <class Base>
+CPDFObject* FactoryEntry(ObjectTable* doc, CPDFObject* value, std::span<const FactoryCandidate<Base>> candidates) {
+  for (const auto& candidate : candidates) {
+    if (!candidate.verify(doc, value)) continue;
+    Base* made = candidate.make(doc, value);
+    if (!made) FailStruct();
+    return AsValue(made);
+  }
+  return nullptr;
 }
 
 }  // namespace koyo

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 
 #include "koyo/object/CPDFArray.h"
 #include "koyo/object/CPDFDict.h"
@@ -24,6 +25,31 @@ inline int32_t RealizeOptionsOf(const ObjectTable* doc) { return doc ? doc->Real
 // boundary catches it and answers false or null.
 struct StructFailure {};
 [[noreturn]] void FailStruct();
+
+// Flags of an entry rule's mask, beside the type bits of the values it takes.
+inline constexpr int32_t kEachElement = 0x10000000;  // an array entry: each element instead
+inline constexpr int32_t kEachValue = 0x08000000;    // a dictionary entry: each value, in key order
+inline constexpr int32_t kShareable = 0x04000000;    // a value already being realized is left as read
+inline constexpr int32_t kRuleFlags = kEachElement | kEachValue | kShareable;
+
+// Longest chain of realizations inside one another (an action's Next inside
+// an action, a tree node inside its parent...).
+inline constexpr int32_t kMaxRealizeDepth = 256;
+
+namespace detail {
+// The read values whose realization is under way, innermost last. A value
+// met again inside its own realization is a loop in the file.
+bool EnterRealize(const CPDFObject* value);
+void LeaveRealize();
+bool IsRealizing(const CPDFObject* value);
+struct RealizeScope {
+  bool entered;
+  explicit RealizeScope(const CPDFObject* value) : entered(EnterRealize(value)) {}
+  ~RealizeScope() {
+    if (entered) LeaveRealize();
+  }
+};
+}  // namespace detail
 
 // A maker turns a read value (defined, of the expected kind) into a new typed
 // object owned by the caller. Null leaves the value as read; a thrown
@@ -58,6 +84,9 @@ bool RealizeStruct(Self& self, ObjectTable* doc, CPDFObject* value, Body&& body)
   CPDFObject& object = self;
   header.SetDoc(doc);
   if (!value || value == &object) return false;
+  // Too deep a chain of structures inside one another fails here.
+  detail::RealizeScope scope(value);
+  if (!scope.entered) return false;
   try {
     if (!object.Adopt(doc, value)) return false;
   } catch (...) {
@@ -83,10 +112,15 @@ bool RealizePlain(Self& self, ObjectTable* doc, CPDFObject* value) noexcept {
 
 namespace detail {
 // make(doc, value) for a value that is defined and carries a bit of mask;
-// null (leave as read) otherwise.
+// null (leave as read) otherwise. A value whose own realization is under way
+// leads back into itself: that fails, unless mask says it may be shared.
 template <class Make>
-CPDFObject* MakeFor(ObjectTable* doc, CPDFObject* value, int32_t mask, Make& make) {
-  if (!value->IsDefined() || !value->IsType(mask)) return nullptr;
+CPDFObject* MakeFor(ObjectTable* doc, CPDFObject* value, int32_t mask, Make&& make) {
+  if (!value->IsDefined() || !value->IsType(mask & ~kRuleFlags)) return nullptr;
+  if (IsRealizing(value)) {
+    if (mask & kShareable) return nullptr;
+    FailStruct();
+  }
   return make(doc, value);
 }
 }  // namespace detail
@@ -108,14 +142,20 @@ void RealizeEntry(ObjectTable* doc, CPDFDict& dict, const char* key, int32_t mas
   if (made && !dict.SetValue(doc, key, made, ref.IsValid(), &ref)) FailStruct();
 }
 
-// One row of a wrapper's realization table.
+// One row of a wrapper's realization table. mask holds the type bits of the
+// values make takes and the flags above.
 struct EntryRule {
   const char* key;
   int32_t mask;
   MakeFn make;
 };
-// RealizeEntry for each row, in the order given.
+// Realizes one row: the entry itself, or with kEachElement the elements of an
+// array entry (any other entry itself), or with kEachValue the values of a
+// dictionary entry.
+void RealizeRule(ObjectTable* doc, CPDFDict& dict, const EntryRule& rule);
+// RealizeRule for each row, in the order given.
 void RealizeEntries(ObjectTable* doc, CPDFDict& dict, std::initializer_list<EntryRule> rules);
+void RealizeEntries(ObjectTable* doc, CPDFDict& dict, std::span<const EntryRule> rules);
 
 // Realizes each element of array in order, as RealizeEntry does for a key; an
 // element that cannot be resolved fails.

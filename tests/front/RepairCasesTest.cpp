@@ -75,6 +75,12 @@ std::string CIDFont(const std::string& base, const std::string& descriptor) {
          (descriptor.empty() ? "" : " /FontDescriptor " + descriptor) + " >>";
 }
 
+// A form XObject with the resources given and no content.
+std::string FormStream(const std::string& resources) {
+  return "<< /Type /XObject /Subtype /Form /BBox [0 0 595 842] /Resources " + resources +
+         " /Length 0 >>\nstream\n\nendstream";
+}
+
 const char* const kEmbeddingDescriptor =
     "<< /Type /FontDescriptor /FontName /IPAMincho /Flags 4 /FontBBox [0 -141 1000 859] /ItalicAngle 0 "
     "/Ascent 859 /Descent -141 /CapHeight 0 /StemV 80 /FontFile2 41 0 R >>";
@@ -114,6 +120,50 @@ std::vector<Case> Cases() {
                 {{20, TrueType("IPAPGothic")}, {21, TrueType("HeiseiMin-W3")}}),
        {{20, "/90msp-RKSJ-H"}, {21, "/90ms-RKSJ-H"}},
        {}},
+      // Fonts a page draws through forms (one nested, both leading back to
+      // the first), a tiling pattern and a Type 3 font's own resources.
+      {"FontsInFormsPatternsAndType3Fonts",
+       Document({"<< /F0 20 0 R /T1 24 0 R >> /XObject << /Fm1 30 0 R /Im 33 0 R >> /Pattern << /P1 32 0 R >>",
+                 "<< /F0 20 0 R >> /XObject << /Fm1 30 0 R >>"},
+                {{20, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"},
+                 {21, TrueType("IPAMincho")},
+                 {22, TrueType("IPAPGothic")},
+                 {23, TrueType("IPAGothic")},
+                 {24, "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1 1] /FontMatrix [1 0 0 1 0 0] /CharProcs << >> "
+                      "/Encoding << /Differences [] >> /FirstChar 0 /LastChar 0 /Widths [0] /Resources << /Font << "
+                      "/F4 25 0 R >> >> >>"},
+                 {25, TrueType("HeiseiMin-W3")},
+                 {30, FormStream("<< /Font << /F1 21 0 R >> /XObject << /Fm2 31 0 R /Self 30 0 R >> >>")},
+                 {31, FormStream("<< /Font << /F2 22 0 R /F1 21 0 R >> /XObject << /Back 30 0 R >> >>")},
+                 {32, "<< /Type /Pattern /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 1 1] /XStep 1 /YStep 1 "
+                      "/Resources << /Font << /F3 23 0 R >> >> /Length 0 >>\nstream\n\nendstream"},
+                 {33, "<< /Type /XObject /Subtype /Image /Width 1 /Height 1 /BitsPerComponent 8 /ColorSpace /DeviceGray "
+                      "/Length 1 >>\nstream\nx\nendstream"}}),
+       {{21, "/90ms-RKSJ-H"}, {22, "/90msp-RKSJ-H"}, {23, "/90ms-RKSJ-H"}, {25, "/90ms-RKSJ-H"}},
+       {20, 24}},
+      // A check box's appearances: N in two states and D, each a form with
+      // a font of its own. (The page text closes Resources early to add Annots.)
+      {"FontsInEveryAppearanceState",
+       Document({"<< /F0 20 0 R >> >> /Annots [40 0 R] /Unused << /A 1"},
+                {{20, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"},
+                 {21, TrueType("IPAMincho")},
+                 {22, TrueType("IPAPGothic")},
+                 {23, TrueType("IPAGothic")},
+                 {40, "<< /Type /Annot /Subtype /Widget /FT /Btn /Rect [0 0 10 10] /AP << /N << /On 41 0 R /Off 42 0 R "
+                      ">> /D 43 0 R >> >>"},
+                 {41, FormStream("<< /Font << /F1 21 0 R >> >>")},
+                 {42, FormStream("<< /Font << /F2 22 0 R >> >>")},
+                 {43, FormStream("<< /Font << /F3 23 0 R >> >>")}}),
+       {{21, "/90ms-RKSJ-H"}, {22, "/90msp-RKSJ-H"}, {23, "/90ms-RKSJ-H"}},
+       {20}},
+      // A form that draws itself: seen once, no endless walk.
+      {"FormThatDrawsItself",
+       Document({"<< /F0 20 0 R >> /XObject << /Fm1 30 0 R >>"},
+                {{20, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"},
+                 {21, TrueType("IPAMincho")},
+                 {30, FormStream("<< /Font << /F1 21 0 R >> /XObject << /Fm1 30 0 R >> >>")}}),
+       {{21, "/90ms-RKSJ-H"}},
+       {20}},
       {"UnknownName",
        Document({"<< /F1 20 0 R >>"}, {{20, TrueType("NoSuchFontAnywhere")}}), {}, {20}},
       {"EmbeddedProgramInDescriptor",

@@ -45,6 +45,9 @@ const std::vector<Example>& Examples() {
       {"nested-tree.pdf", {{1, kMono}, {2, kMono}, {3, kProp}}, {1, 2, 3}},
       {"style-suffix.pdf", {{1, kProp}, {2, kMono}, {3, kProp}, {4, kMono}, {5, kMono}}, {1, 2, 3, 4, 5}},
       {"reportlab-heisei.pdf", {{2, kHelvetica}, {3, kUcs2}, {4, kUcs2}}, {3, 4}},
+      // Fonts in forms, annotation appearances and the form's default
+      // resources; the last of these (5) is listed by no page.
+      {"fonts-in-forms.pdf", {{1, kMono}, {2, kProp}, {3, kMono}, {4, kProp}}, {1, 2, 3, 4, 5}},
   };
   return examples;
 }
@@ -165,6 +168,12 @@ struct TextCase {
 std::vector<TextCase> TextCases() {
   std::vector<std::string> heisei(std::begin(kNotice), std::end(kNotice));
   return {
+      // Text in forms (the letterhead and its nested stamp on both pages) and
+      // in annotation appearances (pdftotext reads those too).
+      {"fonts-in-forms.pdf",
+       {"株式会社ソウムカ", "総務課", "一ページ目：注記と透かしは書式の中にあります。", "確認済み（山田）",
+        "社外秘・複製禁止", "株式会社ソウムカ", "総務課", "二ページ目：住所欄は入力欄の外観です。", "東京都千代田区",
+        "社外秘・複製禁止"}},
       {"truetype-ipa.pdf",
        {kNotice[0], std::string("IPAMincho：") + kNotice[1], std::string("IPAPMincho：") + kNotice[2],
         std::string("IPAGothic：") + kNotice[3], std::string("IPAPGothic：") + kNotice[4]}},

@@ -31,6 +31,7 @@ public:
     return FakeObjectTable::RegistObj(obj, nullptr, out);
   }
   int RealizeOptions() const override { return options; }
+  bool IsFDF() const override { return fdf; }
   const ResourceMakers* Makers() const override { return makers; }
 
   // A number for an object that is put in later with Put.
@@ -46,6 +47,7 @@ public:
   bool WasUpdated(const CPDFObjRef& ref) const { return Contains(updated, ref); }
 
   int options = 0;
+  bool fdf = false;
   const ResourceMakers* makers = nullptr;
 
 private:

@@ -97,6 +97,34 @@ TEST(TextReport, HeaderAndAlignedFontLines) {
             "  page 1  F1  1 0 R  TrueType  IPAGothic  -> 90ms-RKSJ-H\n");
 }
 
+TEST(Report, PlacesWithinThePageAndOfTheDocument) {
+  FileReport r;
+  r.input = r.output = "a.pdf";
+  r.ok = true;
+  r.pages = 3;
+  FontVisit inForm = Visit(3, "F1", 7, "TrueType", "MS-Mincho");
+  inForm.where = "form /Fm1, form /Fm2";
+  FontVisit inForm2 = Visit(0, "F2", 8, "TrueType", "MS-Gothic");
+  inForm2.where = "AcroForm default resources";
+  r.replaced.push_back({inForm, "90ms-RKSJ-H"});
+  r.replaced.push_back({inForm2, "90ms-RKSJ-H"});
+  EXPECT_EQ(FormatTextReport(r),
+            "a.pdf (in place): 3 pages, 2 fonts replaced\n"
+            "  page 3, form /Fm1, form /Fm2  F1  7 0 R  TrueType  MS-Mincho  -> 90ms-RKSJ-H\n"
+            "  AcroForm default resources    F2  8 0 R  TrueType  MS-Gothic  -> 90ms-RKSJ-H\n");
+  test::JsonValue v;
+  std::string error;
+  ASSERT_TRUE(test::ParseJson(FormatJsonReport(r), &v, &error)) << error;
+  EXPECT_EQ(v["replaced"][0]["page"].number, 3);
+  EXPECT_EQ(v["replaced"][0]["place"].text, "page 3, form /Fm1, form /Fm2");
+  EXPECT_EQ(v["replaced"][1]["page"].kind, test::JsonValue::kNull);
+  EXPECT_EQ(v["replaced"][1]["place"].text, "AcroForm default resources");
+  FileReport back;
+  ASSERT_TRUE(DecodeReport(EncodeReport(r), &back));
+  EXPECT_EQ(back.replaced[0].font.where, "form /Fm1, form /Fm2");
+  EXPECT_EQ(back.replaced[1].font.page, 0);
+}
+
 TEST(JsonReport, OneParsableLineWithEveryField) {
   FileReport r = Sample();
   r.replaced[0].font.baseFont = "Bad\xff\"Name";
@@ -120,6 +148,7 @@ TEST(JsonReport, OneParsableLineWithEveryField) {
   EXPECT_EQ(v["replaced"][1]["object"].number, 12);
   EXPECT_EQ(v["replaced"][1]["generation"].number, 0);
   EXPECT_EQ(v["replaced"][1]["page"].number, 3);
+  EXPECT_EQ(v["replaced"][1]["place"].text, "page 3");
   EXPECT_EQ(v["replaced"][1]["resource"].text, "F10");
   EXPECT_EQ(v["replaced"][1]["subtype"].text, "TrueType");
   EXPECT_EQ(v["replaced"][1]["encoding"].text, "90msp-RKSJ-H");
