@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "front/CPDFDriver.h"
+#include "front/StandIns.h"
 #include "front/DriverMessage.h"
 #include "front/Log.h"
 #include "front/kanafix.h"
@@ -34,6 +35,9 @@ bool InitializeProcess(const char* logPath, const char* tempDir) {
   if (!koyo::platform::SelectJapaneseLocale()) return false;
   if (!IsEmpty(logPath)) OpenLog(logPath);
   if (tempDir) g_tempDir = tempDir;
+  // The configuration files, unless the tool has already set the stand-ins
+  // from its options. A file's bad lines are skipped.
+  if (!StandInsConfigured()) (void)ConfigureStandIns(true, {});
   g_initialised = true;
   return true;
 }
