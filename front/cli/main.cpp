@@ -47,6 +47,7 @@ FileReport RepairOne(const PlannedFile& file, bool dryRun) {
   kanafix::RepairOptions options;
   options.tempDir = kanafix::ProcessTempDir();
   options.dryRun = dryRun;
+  options.writeOnlyChanges = true;
   options.observer = &collector;
   std::string message;
   const char* output = file.inPlace ? nullptr : file.output.c_str();
