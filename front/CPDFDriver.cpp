@@ -30,17 +30,6 @@ using koyo::CPDFDoc;
 using koyo::CPDFObject;
 using koyo::CPDFObjRef;
 
-namespace {
-
-// The name stored under key, or an empty text.
-std::string NameOf(CPDFDoc* doc, const CPDFDict* dict, const char* key) {
-  CPDFObject* value = dict ? dict->GetValue(doc, key) : nullptr;
-  if (value && value->IsType(CPDFObject::kName)) return static_cast<koyo::CPDFName*>(value)->c_str();
-  return std::string();
-}
-
-}  // namespace
-
 // What became of each indirect font met so far, so that a font met in many
 // places is examined once: replaced (no reason), or left for a reason, with
 // the names it was reported under.
@@ -132,6 +121,7 @@ void CPDFDriver::RunOpen(const std::string& file) {
 
   PrepareSave(file);
   met_.clear();
+  replaced_ = 0;
   FontReplacer replacer(doc_, dryRun_);
   FontWalk walk(doc_, pageCount, !skipPagesWithoutFonts_);
   walk.Run([&](const FontPlace& place, const std::string& name, koyo::CPDFAtom* value) {
@@ -157,6 +147,9 @@ void CPDFDriver::PrepareSave(const std::string& file) {
 
 void CPDFDriver::FinishSave() {
   if (dryRun_) return;
+  // Nothing replaced, nothing written, when asked: a file being copied stays
+  // an exact copy.
+  if (writeOnlyChanges_ && replaced_ == 0 && copy_) return;
   // The update is prepared while the copy is still being made, and appended
   // to it once it is complete.
   if (copy_ && !doc_->Save(copy_->Target().c_str(), true, false)) {
@@ -215,6 +208,8 @@ void CPDFDriver::VisitFont(const FontPlace& place, const std::string& name, koyo
   }
   // The font dictionary is gone once replaced: visit keeps copies of its names.
   const std::string newEncoding = replacer.Replace(ref, visit.baseFont, verdict.encoding);
+  ++replaced_;
+  visit.standIn = verdict.standIn;
   if (observer_) observer_->OnReplaced(visit, newEncoding);
 }
 

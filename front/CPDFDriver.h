@@ -61,6 +61,11 @@ public:
   // When set, a page whose resources hold no fonts is passed over instead of
   // ending the run with "cannot get PDF Resources".
   void SetSkipPagesWithoutFonts(bool skip) { skipPagesWithoutFonts_ = skip; }
+  // When set, a run on a file being copied (SetPendingCopy) that replaces no
+  // font writes no update: the copy stays byte for byte the input.
+  void SetWriteOnlyChanges(bool only) { writeOnlyChanges_ = only; }
+  // The fonts the last run replaced (or, in a dry run, would replace).
+  int ReplacedCount() const { return replaced_; }
   // The name failure messages give the file (default: the path Run works on).
   void SetDisplayPath(const std::string& path) { displayPath_ = path; }
   // Receives what the run does with each font (may be null).
@@ -96,6 +101,8 @@ private:
   bool keepFileOnFailure_ = false;
   bool dryRun_ = false;
   bool skipPagesWithoutFonts_ = false;
+  bool writeOnlyChanges_ = false;
+  int replaced_ = 0;
   RepairObserver* observer_ = nullptr;
   koyo::platform::FileCopy* copy_ = nullptr;
   std::string displayPath_;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 
 #include "koyo/document/CPDFDoc.h"
@@ -21,7 +22,15 @@ std::string DirectoryValue(const char* dir) {
   return value;
 }
 
+std::mutex g_standInsLock;
+StandInSettings g_standIns;
+
 }  // namespace
+
+void CPDFLib::SetProcessStandIns(const StandInSettings& settings) {
+  std::lock_guard<std::mutex> hold(g_standInsLock);
+  g_standIns = settings;
+}
 
 CPDFLib* CPDFLib::Create(const char* tempDir, const char* cmapDir, const char* metricsDir, const char* afmDir,
                          const char* version) {
@@ -40,6 +49,10 @@ CPDFLib::~CPDFLib() = default;
 bool CPDFLib::Initialize(const char* tempDir, const char* cmapDir, const char* metricsDir, const char* afmDir) {
   InstallFontMaker(makers_);
   InstallGraphicsMakers(makers_);
+  {
+    std::lock_guard<std::mutex> hold(g_standInsLock);
+    systemFonts_.SetStandInSettings(g_standIns);
+  }
   std::string temp = DirectoryValue(tempDir);
   if (temp.size() + std::strlen(platform::kTempPrefix) + kTempUniqueLength + 1 > kTempPathBufferSize) {
     return false;
@@ -58,6 +71,21 @@ bool CPDFLib::Initialize(const char* tempDir, const char* cmapDir, const char* m
 TrueTypeInfo* CPDFLib::GetTrueTypeInfo(const char* name) {
   platform::ScopedLock hold(&lock_);
   return systemFonts_.GetTrueTypeInfo(name);
+}
+
+SystemFontCatalog::Lookup CPDFLib::LookUpFont(const char* name, const char* encoding, const char* otherName) {
+  platform::ScopedLock hold(&lock_);
+  return systemFonts_.LookUp(name, encoding, otherName);
+}
+
+bool CPDFLib::HasJapaneseFace() {
+  platform::ScopedLock hold(&lock_);
+  return systemFonts_.HasJapaneseFace();
+}
+
+std::vector<SystemFontCatalog::StandInRow> CPDFLib::ListStandIns() {
+  platform::ScopedLock hold(&lock_);
+  return systemFonts_.ListStandIns();
 }
 
 CMapFile* CPDFLib::GetCMap(const char* name) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "koyo/document/DocumentLibrary.h"
 #include "koyo/font/FontServices.h"
@@ -39,9 +40,22 @@ public:
   CPDFLib(const CPDFLib&) = delete;
   CPDFLib& operator=(const CPDFLib&) = delete;
 
-  // The installed font (or built-in substitute) of that name; null when none.
-  // Fills the catalogue from the system on first use.
+  // The installed font (or built-in substitute, or stand-in) of that name;
+  // null when none. Fills the catalogue from the system on first use.
   TrueTypeInfo* GetTrueTypeInfo(const char* name) override;
+  // The same for a font as a document names it (SystemFontCatalog::LookUp):
+  // its BaseFont, its Encoding and its descendant's BaseFont, and which face
+  // stands in for it.
+  SystemFontCatalog::Lookup LookUpFont(const char* name, const char* encoding, const char* otherName);
+  // Whether any installed face covers Japanese.
+  bool HasJapaneseFace();
+  // The resolved stand-in table (SystemFontCatalog::ListStandIns).
+  std::vector<SystemFontCatalog::StandInRow> ListStandIns();
+
+  // The stand-in settings instances created from now on start with (the
+  // front end sets them from its configuration files and options; default:
+  // the built-in table alone).
+  static void SetProcessStandIns(const StandInSettings& settings);
 
   // The named CMap (CMap directory, then built-in), encoding table (one of the
   // five named encodings) or font metrics (metrics directory scan, AFM

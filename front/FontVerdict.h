@@ -20,7 +20,14 @@ struct FontVerdict {
   // The encoding the replacement keeps: a composite font's CMap name, or
   // empty to let the font creator choose.
   std::string encoding;
+  // The full name of the installed font that stands in for the one named
+  // (whose metrics the replacement takes); empty when it is installed under
+  // its own name or is a built-in substitute.
+  std::string standIn;
 };
+
+// The name stored under key in dict (may be null), or an empty text.
+std::string NameOf(koyo::CPDFDoc* doc, const koyo::CPDFDict* dict, const char* key);
 
 // Judges the indirect font dictionary font, whose BaseFont is baseFont and
 // Subtype subtype, against the fonts the library knows.

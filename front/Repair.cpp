@@ -5,6 +5,7 @@
 
 #include "front/CPDFDriver.h"
 #include "front/CPDFLib.h"
+#include "front/StandIns.h"
 #include "front/DriverMessage.h"
 #include "front/Log.h"
 #include "front/kanafix.h"
@@ -35,6 +36,9 @@ bool InitializeProcess(const char* logPath, const char* tempDir) {
   if (!koyo::platform::SelectJapaneseLocale()) return false;
   if (!IsEmpty(logPath)) OpenLog(logPath);
   if (tempDir) g_tempDir = tempDir;
+  // The configuration files, unless the tool has already set the stand-ins
+  // from its options. A file's bad lines are skipped.
+  if (!StandInsConfigured()) (void)ConfigureStandIns(true, {});
   g_initialised = true;
   return true;
 }
@@ -52,8 +56,9 @@ CPDFDriver* KeptDriver(const std::string& tempDir) {
 }
 
 // Runs the driver on runPath. False with the message in text after a failure.
+// replaced (when given) receives the number of fonts replaced.
 bool RunDriver(const char* runPath, const char* shownPath, bool keepOnFailure, const RepairOptions& options,
-               std::string& text, koyo::platform::FileCopy* copy = nullptr) {
+               std::string& text, koyo::platform::FileCopy* copy = nullptr, int* replaced = nullptr) {
   std::unique_ptr<CPDFDriver> driver(options.keepLibrary ? KeptDriver(options.tempDir)
                                                          : CPDFDriver::Create(options.tempDir.c_str()));
   if (!driver) {
@@ -65,7 +70,10 @@ bool RunDriver(const char* runPath, const char* shownPath, bool keepOnFailure, c
   driver->SetObserver(options.observer);
   driver->SetDisplayPath(shownPath);
   driver->SetPendingCopy(copy);
-  if (driver->Run(runPath)) return true;
+  driver->SetWriteOnlyChanges(options.writeOnlyChanges);
+  const bool ok = driver->Run(runPath);
+  if (replaced) *replaced = driver->ReplacedCount();
+  if (ok) return true;
   text = driver->GetMessage();
   return false;
 }
@@ -74,8 +82,8 @@ bool RunDriver(const char* runPath, const char* shownPath, bool keepOnFailure, c
 // makes sure the copy is complete when the run succeeds. On failure the
 // target is removed and the message is in text.
 bool RunWhileCopying(const char* source, const char* shownPath, const RepairOptions& options,
-                     koyo::platform::FileCopy& copy, std::string& text) {
-  bool ok = RunDriver(source, shownPath, false, options, text, &copy);
+                     koyo::platform::FileCopy& copy, std::string& text, int* replaced = nullptr) {
+  bool ok = RunDriver(source, shownPath, false, options, text, &copy, replaced);
   // A run that ends early (a file left as it is) has not waited for the copy.
   if (ok && !copy.Finish()) {
     SetDriverMessage(text, "system error: %s", koyo::platform::LastErrorText().c_str());
@@ -115,7 +123,13 @@ int RepairInPlace(const char* input, const RepairOptions& options, std::string* 
     koyo::platform::RemoveFile(work.c_str());
     return Fail(message, text);
   }
-  if (!RunWhileCopying(real.c_str(), input, options, copy, text)) return Fail(message, text);
+  int replaced = 0;
+  if (!RunWhileCopying(real.c_str(), input, options, copy, text, &replaced)) return Fail(message, text);
+  // Nothing replaced: the file keeps its place, its bytes and its times.
+  if (options.writeOnlyChanges && replaced == 0) {
+    koyo::platform::RemoveFile(work.c_str());
+    return 0;
+  }
   if (!koyo::platform::RenameFile(work.c_str(), real.c_str())) {
     SetDriverMessage(text, "system error: %s", koyo::platform::LastErrorText().c_str());
     koyo::platform::RemoveFile(work.c_str());
@@ -133,6 +147,9 @@ int RepairFile(const char* inputPath, const char* outputPath, const char* versio
     SetDriverMessage(text, "Invalid Version: %s", version);
     return Fail(message, text);
   }
+  // The stand-in configuration files count for a caller that did not
+  // initialise the process too.
+  if (!StandInsConfigured()) (void)ConfigureStandIns(true, {});
   const char* input = inputPath ? inputPath : "";
   const char* target = IsEmpty(outputPath) ? input : outputPath;
   const size_t limit = koyo::platform::MaxPathLength();

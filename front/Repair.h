@@ -13,6 +13,10 @@ struct RepairOptions {
   std::string tempDir;
   // Examine and report the fonts, write nothing (no copy, no update).
   bool dryRun = false;
+  // When no font is replaced, write nothing: the output is an exact copy of
+  // the input, and a file repaired in place is left untouched. (The exports
+  // always write an update, which brings the Info dictionary up to date.)
+  bool writeOnlyChanges = false;
   // Receives what happens to each font; may be null.
   RepairObserver* observer = nullptr;
   // Work with the library instance this process keeps (made by the first run

@@ -14,6 +14,8 @@ enum class SkipReason {
   kNotJapanese,    // the installed font of that name is not a Shift-JIS font
   kEmbedded,       // it carries an embedded font program, which a replacement would lose
   kEncodingStream, // a composite font whose Encoding is an embedded CMap
+  kComplete,       // a composite font whose descendant already has widths and a descriptor
+  kNoJapaneseFont, // a Japanese font's name, but no Japanese font is installed to stand in
 };
 
 // A short English phrase for the report.
@@ -24,6 +26,8 @@ inline const char* SkipReasonText(SkipReason reason) {
     case SkipReason::kNotJapanese: return "not a Japanese font";
     case SkipReason::kEmbedded: return "embedded font program";
     case SkipReason::kEncodingStream: return "embedded CMap";
+    case SkipReason::kComplete: return "already has widths";
+    case SkipReason::kNoJapaneseFont: return "not installed: no Japanese font on this system; install fonts-ipafont";
   }
   return "";
 }
@@ -35,6 +39,8 @@ inline const char* SkipReasonKey(SkipReason reason) {
     case SkipReason::kNotJapanese: return "not-japanese";
     case SkipReason::kEmbedded: return "embedded";
     case SkipReason::kEncodingStream: return "encoding-stream";
+    case SkipReason::kComplete: return "complete";
+    case SkipReason::kNoJapaneseFont: return "no-japanese-font";
   }
   return "";
 }
@@ -48,6 +54,10 @@ struct FontVisit {
   int32_t generation = -1;
   std::string subtype;         // Subtype as it was (TrueType, Type0, ...)
   std::string baseFont;        // BaseFont as it was
+  // For a replaced font: the full name of the installed font whose metrics
+  // the replacement took, when it stands in for the font named (empty when
+  // the font is installed under its own name).
+  std::string standIn;
 };
 
 // Where a font was found, for reports: "page 3", "page 3, form /Fm1",

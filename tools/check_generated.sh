@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Regenerates the built-in data tables into a temporary directory and compares
-# them with the committed sources in koyo/resource/generated/. A table whose
+# them with the committed sources in koyo/resource/generated/ (and the stand-in
+# family table in koyo/sysfont/generated/). A table whose
 # source data is not installed here is skipped. Exit 0: all compared tables
 # match; 1: a table differs or a generator failed; 77: nothing could be compared.
 #
@@ -16,8 +17,8 @@ trap 'rm -rf "$tmp"' EXIT
 compared=0
 failed=0
 
-run() {  # run <output file> <generator> [args...]
-  local out="$1" tool="$2"
+run() {  # run <output file> <generator> [args...]  (GEN_DIR overrides the folder)
+  local out="$1" tool="$2" dir="${GEN_DIR:-$gen}"
   shift 2
   "$python" "$root/tools/$tool" --out "$tmp/$out" "$@" 2>"$tmp/$out.err"
   local rc=$?
@@ -31,11 +32,11 @@ run() {  # run <output file> <generator> [args...]
     return
   fi
   compared=$((compared + 1))
-  if cmp -s "$tmp/$out" "$gen/$out"; then
+  if cmp -s "$tmp/$out" "$dir/$out"; then
     echo "check_generated: $out matches"
   else
     echo "check_generated: $out differs from the committed source:"
-    diff "$gen/$out" "$tmp/$out" | head -20
+    diff "$dir/$out" "$tmp/$out" | head -20
     failed=1
   fi
 }
@@ -43,6 +44,7 @@ run() {  # run <output file> <generator> [args...]
 run EncodingData.cpp gen_encodings.py
 run SJISData.cpp gen_sjis.py
 run CMapData.cpp gen_cmaps.py
+GEN_DIR="$root/koyo/sysfont/generated" run JapaneseFamilyData.cpp gen_standins.py
 if [ -n "${KOYO_CORE14_AFM_DIR:-}" ]; then
   run AFMData.cpp gen_afm.py --afm-dir "$KOYO_CORE14_AFM_DIR"
 else

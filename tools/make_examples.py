@@ -328,6 +328,84 @@ def fonts_in_forms(name):
     return doc.finish(root, "書式の中の書体")
 
 
+def sjis_to_cid(text, cmap="/usr/share/poppler/cMap/Adobe-Japan1/90ms-RKSJ-H"):
+    """The Adobe-Japan1 CIDs of Shift-JIS text, read from poppler-data's copy
+    of Adobe's 90ms-RKSJ-H CMap (its cidrange and cidchar sections)."""
+    import re
+    table = {}
+    with open(cmap, encoding="latin-1") as f:
+        data = f.read()
+    for block in re.findall(r"begincidrange(.*?)endcidrange", data, re.S):
+        for lo, hi, cid in re.findall(r"<([0-9a-fA-F]+)>\s*<([0-9a-fA-F]+)>\s*(\d+)", block):
+            for code in range(int(lo, 16), int(hi, 16) + 1):
+                table[code] = int(cid) + code - int(lo, 16)
+    for block in re.findall(r"begincidchar(.*?)endcidchar", data, re.S):
+        for code, cid in re.findall(r"<([0-9a-fA-F]+)>\s*(\d+)", block):
+            table[int(code, 16)] = int(cid)
+    raw = text.encode("cp932")
+    cids = []
+    i = 0
+    while i < len(raw):
+        if 0x81 <= raw[i] <= 0x9F or 0xE0 <= raw[i] <= 0xFC:
+            cids.append(table[raw[i] << 8 | raw[i + 1]])
+            i += 2
+        else:
+            cids.append(table[raw[i]])
+            i += 1
+    return cids
+
+
+# The fonts of standin-names.pdf: simple TrueType fonts (resource name,
+# BaseFont bytes) and Type 0 fonts without W (resource name, CIDFont name, CMap).
+STANDIN_SIMPLE = [("F1", b"MS-Mincho"),
+                  ("F2", b"MSMincho"),
+                  ("F3", b"MS-PGothic,Bold"),
+                  ("F4", "ＭＳ 明朝".encode("cp932")),
+                  ("F5", "ＭＳ Ｐゴシック".encode("cp932")),
+                  ("F6", b"MS-UIGothic"),
+                  ("F7", b"Ryumin-Light"),
+                  ("F8", b"GothicBBB-Medium")]
+STANDIN_COMPOSITE = [("T1", "Ryumin-Light", "90ms-RKSJ-H"),
+                     ("T2", "GothicBBB-Medium", "90msp-RKSJ-H")]
+STANDIN_VERTICAL = "縦書きの案内です。"
+
+
+def standin_lines():
+    """The horizontal lines of standin-names.pdf: (font, size, text), set from
+    the top (800) down in steps of 24. Kanji, ASCII and half-width katakana
+    only: the widths a replacement measures are those of the Latin and
+    half-width codes; every other character is full width (1000), which the
+    proportional stand-ins' kana and punctuation are not."""
+    body = [(key, 12, "%s: ABC xyz 0123 ｶﾀｶﾅ 日本語書体見本" % key) for key, _ in STANDIN_SIMPLE]
+    body += [(key, 12, "%s: Type0 %s 9:00-17:30 ｿｳﾑｶ 受付時間" % (key, enc))
+             for key, _, enc in STANDIN_COMPOSITE]
+    return body
+
+
+def standin_names(name):
+    """Fonts named after Windows and Acrobat Japanese fonts that no Linux system
+    has under those names: the English, PostScript and compact names, Japanese
+    full names in Shift-JIS bytes, a style suffix, and Type 0 fonts without
+    widths whose BaseFont ends with their CMap, one of them vertical."""
+    doc = Document(name)
+    fonts = STANDIN_SIMPLE
+    resources = {"Font": {key: doc.add(simple_truetype(base)) for key, base in fonts},
+                 "ProcSet": ["PDF", "Text"]}
+    composite = STANDIN_COMPOSITE
+    for key, base, enc in composite:
+        font = type0_without_widths(doc, base, enc)
+        font["BaseFont"] = Name(base + "-" + enc)
+        resources["Font"][key] = doc.add(font)
+    vertical = type0_without_widths(doc, "MS-Mincho", "Identity-V")
+    vertical["BaseFont"] = Name("MS-Mincho-Identity-V")
+    resources["Font"]["V1"] = doc.add(vertical)
+    content = lines(standin_lines(), top=800, step=24)
+    cids = b"".join(b"%c%c" % (c >> 8, c & 0xFF) for c in sjis_to_cid(STANDIN_VERTICAL))
+    content += b"BT /V1 14 Tf 540 780 Td %s Tj ET\n" % literal_string(cids)
+    root = single_page(doc, resources, content)
+    return doc.finish(root, "代替フォントの見本")
+
+
 HANDWRITTEN = [
     ("truetype-ipa.pdf", truetype_ipa),
     ("truetype-heisei.pdf", truetype_heisei),
@@ -336,6 +414,7 @@ HANDWRITTEN = [
     ("nested-tree.pdf", nested_tree),
     ("style-suffix.pdf", style_suffix),
     ("fonts-in-forms.pdf", fonts_in_forms),
+    ("standin-names.pdf", standin_names),
 ]
 
 

@@ -3,6 +3,8 @@
 
 Usage: tools/make_fixture_fonts.py [output folder]   (default tests/data/sysfont/fonts)
 
+The stand-in fixtures go into the folder "standins" beside the output folder.
+
 Needs fontTools (Debian package python3-fonttools; run it with the system Python).
 Every value the tests check is set here explicitly: names, advance widths, PANOSE,
 the head box, hhea ascender and descender, post italic angle and fixed-pitch flag
@@ -181,6 +183,40 @@ COLLECTION = (
     ],
 )
 
+# Japanese faces for the stand-in tests (tests/data/sysfont/standins): each maps
+# hiragana, katakana and a kanji, which is how fontconfig's listing shows that a
+# face covers Japanese. Two carry names of the built-in family table (IPAMincho,
+# fixed mincho; IPAPGothic, proportional gothic); the others are unknown to it
+# and are classed by PANOSE and pitch. Path order puts the unknown ones first.
+JAPANESE = {0x3042: 1000, 0x30A2: 1000, 0x65E5: 1000}
+STANDINS = {
+    "a-kfmincho.ttf": dict(
+        family="Kanafix Mincho JP", full="Kanafix Mincho JP", ps="KanafixMinchoJP",
+        upem=1000, codepages=CP_932, panose=[2, 2, 6, 9, 0, 0, 0, 0, 0, 0], fixed=1,
+        ascender=880, descender=-120, box=(0, -120, 1000, 880),
+        widths={**JAPANESE, 0x20: 500, 0x41: 500, katakana(0xB1): 500}),
+    "a-kfsansjp.ttf": dict(
+        family="Kanafix Sans JP", full="Kanafix Sans JP", ps="KanafixSansJP",
+        upem=1000, codepages=CP_932, panose=[2, 11, 6, 3, 0, 0, 0, 0, 0, 0], fixed=0,
+        ascender=880, descender=-120, box=(0, -120, 1000, 880),
+        widths={**JAPANESE, 0x20: 300, 0x41: 610, katakana(0xB1): 500}),
+    "ipamincho.ttf": dict(
+        family="IPAMincho", full="IPAMincho", ps="IPAMincho", ja="IPA明朝",
+        upem=2048, codepages=CP_932 | CP_1252, panose=[2, 2, 6, 9, 4, 2, 5, 8, 3, 4], fixed=1,
+        ascender=1802, descender=-246, box=(-100, -246, 2048, 1802),
+        widths={**{u: 2048 for u in JAPANESE}, 0x20: 1024, 0x41: 1024, katakana(0xB1): 1024}),
+    "ipapgothic.ttf": dict(
+        family="IPAPGothic", full="IPAPGothic", ps="IPAPGothic", ja="IPA Pゴシック",
+        upem=2048, codepages=CP_932 | CP_1252, panose=[2, 11, 6, 0, 7, 2, 5, 8, 2, 4], fixed=0,
+        ascender=1802, descender=-246, box=(-100, -246, 2048, 1802),
+        widths={**{u: 2048 for u in JAPANESE}, 0x20: 621, 0x41: 1360, 0x42: 1239, katakana(0xB1): 1024}),
+    "kfgothicjp.ttf": dict(
+        family="Kanafix Gothic JP", full="Kanafix Gothic JP", ps="KanafixGothicJP",
+        upem=1000, codepages=CP_932, panose=[2, 11, 6, 9, 0, 0, 0, 0, 0, 0], fixed=1,
+        ascender=880, descender=-120, box=(0, -120, 1000, 880),
+        widths={**JAPANESE, 0x20: 500, 0x41: 500, katakana(0xB1): 500}),
+}
+
 # A bitmap font: fontconfig gives it the full name "KanafixGothic Regular" and the
 # PostScript name "KanafixGothic", the latter also claimed by kfgothic.ttf.
 BDF = """STARTFONT 2.1
@@ -261,6 +297,10 @@ def main():
         f.write(BDF)
     with open(os.path.join(out, "a-bare.cff"), "wb") as f:
         f.write(bare_cff())
+    standins = os.path.join(os.path.dirname(os.path.abspath(out)), "standins")
+    os.makedirs(standins, exist_ok=True)
+    for name, face in STANDINS.items():
+        save(build_face(face), os.path.join(standins, name))
 
 
 if __name__ == "__main__":

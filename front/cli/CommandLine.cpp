@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "koyo/sysfont/StandInSettings.h"
+
 namespace kanafix::cli {
 
 namespace {
@@ -110,12 +112,32 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* line, s
                  text + "'";
         return false;
       }
+    } else if (name == "--substitute") {
+      std::string text;
+      if (!value(&text)) return false;
+      std::pair<std::string, std::string> pair;
+      if (!koyo::ParseStandInPair(text, pair)) {
+        *error = "option '" + name + "' needs NAME=FAMILY, not '" + text + "'";
+        return false;
+      }
+      line->substitutes.push_back(std::move(pair));
+    } else if (name == "--no-substitutes") {
+      if (!flag(&line->noSubstitutes)) return false;
+    } else if (name == "--list-substitutes") {
+      if (!flag(&line->listSubstitutes)) return false;
     } else {
       *error = "unknown option '" + arg + "'";
       return false;
     }
   }
 
+  if (line->listSubstitutes) {
+    if (!files.empty()) {
+      *error = "--list-substitutes takes no file";
+      return false;
+    }
+    return true;
+  }
   if (files.empty()) {
     *error = "no input file";
     return false;

@@ -2,6 +2,7 @@
 // parser that reads them from the argument list.
 #pragma once
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kanafix::cli {
@@ -17,6 +18,12 @@ struct CommandLine {
   bool tempDirGiven = false;
   std::string outputDir;  // -o DIR; empty when not given
   int jobs = 1;
+  // --substitute NAME=FAMILY, in the order given.
+  std::vector<std::pair<std::string, std::string>> substitutes;
+  // --no-substitutes: neither the built-in table nor the configuration files.
+  bool noSubstitutes = false;
+  // --list-substitutes: print the resolved stand-in table; no file is needed.
+  bool listSubstitutes = false;
   std::vector<std::string> inputs;
   // The second file of the two-file form INPUT OUTPUT; empty otherwise.
   std::string output;

@@ -38,7 +38,8 @@ std::string FormatJsonReport(const FileReport& report) {
   for (size_t i = 0; i < report.replaced.size(); ++i) {
     const ReplacedFont& f = report.replaced[i];
     if (i) out += ",";
-    out += "{" + FontFields(f.font) + "," + Field("encoding", JsonString(FontNameText(f.encoding))) + "}";
+    out += "{" + FontFields(f.font) + "," + Field("encoding", JsonString(FontNameText(f.encoding))) + "," +
+           Field("standIn", f.font.standIn.empty() ? "null" : JsonString(FontNameText(f.font.standIn))) + "}";
   }
   out += "],\"skipped\":[";
   for (size_t i = 0; i < report.skipped.size(); ++i) {

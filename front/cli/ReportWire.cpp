@@ -68,11 +68,12 @@ void PutVisit(Writer& w, const FontVisit& font) {
   w.Int(font.generation);
   w.Text(font.subtype);
   w.Text(font.baseFont);
+  w.Text(font.standIn);
 }
 
 bool GetVisit(Reader& r, FontVisit* font) {
   return r.Int32(&font->page) && r.Text(&font->where) && r.Text(&font->resourceName) && r.Int32(&font->objectNumber) &&
-         r.Int32(&font->generation) && r.Text(&font->subtype) && r.Text(&font->baseFont);
+         r.Int32(&font->generation) && r.Text(&font->subtype) && r.Text(&font->baseFont) && r.Text(&font->standIn);
 }
 
 bool ValidReason(int64_t value) {
@@ -82,6 +83,8 @@ bool ValidReason(int64_t value) {
     case SkipReason::kNotJapanese:
     case SkipReason::kEmbedded:
     case SkipReason::kEncodingStream:
+    case SkipReason::kComplete:
+    case SkipReason::kNoJapaneseFont:
       return true;
   }
   return false;

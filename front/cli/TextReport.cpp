@@ -66,7 +66,8 @@ std::string FormatTextReport(const FileReport& report) {
   out += report.pages < 0 ? std::string("? pages") : Count(report.pages, "page", "pages");
   out += ", ";
   if (report.replaced.empty()) {
-    out += "nothing to replace";
+    // A repair that replaces nothing writes nothing.
+    out += report.dryRun ? "nothing to replace" : "nothing to do";
   } else {
     out += Count(static_cast<int64_t>(report.replaced.size()), "font", "fonts");
     out += report.dryRun ? " to replace" : " replaced";
@@ -78,6 +79,7 @@ std::string FormatTextReport(const FileReport& report) {
   for (const ReplacedFont& f : report.replaced) {
     Row row = FontColumns(f.font);
     row[5] = "-> " + FontNameText(f.encoding);
+    if (!f.font.standIn.empty()) row[5] += " (metrics of " + FontNameText(f.font.standIn) + ")";
     rows.push_back(std::move(row));
   }
   for (const SkippedFont& f : report.skipped) {

@@ -7,9 +7,12 @@ std::string HelpText() {
   or:  kanafix [OPTION]... -o DIR INPUT...
   or:  kanafix [OPTION]... --in-place INPUT...
   or:  kanafix [OPTION]... --dry-run INPUT...
+  or:  kanafix [OPTION]... --list-substitutes
 Repair the Japanese fonts of PDF files: every font named after an installed
-Shift-JIS TrueType font, or HeiseiMin-W3 or HeiseiKakuGo-W5, is replaced by a
-complete Type 0 font, appended to the file as one incremental update.
+Shift-JIS TrueType font, HeiseiMin-W3 or HeiseiKakuGo-W5, or a well-known
+Japanese font (MS Mincho, Ryumin-Light, ...) for which an installed Japanese
+font of the same kind stands in, is replaced by a complete Type 0 font,
+appended to the file as one incremental update.
 
 With one INPUT the file is repaired in place; with INPUT OUTPUT the repaired
 copy is written to OUTPUT and INPUT is left as it was.
@@ -24,6 +27,16 @@ copy is written to OUTPUT and INPUT is left as it was.
       --json            report one JSON object per file (JSON Lines)
   -j, --jobs N          repair N files at a time in separate processes
                         (1 to 256, default 1); reports keep the input order
+      --substitute NAME=FAMILY
+                        let the installed FAMILY stand in for the font NAME
+                        (repeatable; before the configuration files'
+                        choices and the built-in table's)
+      --no-substitutes  use neither the built-in table of Japanese fonts
+                        nor the configuration files: only fonts installed
+                        under their own name, and --substitute, count
+      --list-substitutes
+                        show which installed font stands in for each
+                        well-known Japanese font on this system, and exit
       --log FILE        append details of failures to FILE
       --temp-dir DIR    put temporary files in DIR
   -h, --help            show this help and exit
@@ -31,7 +44,9 @@ copy is written to OUTPUT and INPUT is left as it was.
 
 The report lists, per file, each font replaced (page, resource name, object,
 old subtype and BaseFont, new encoding) and each font left alone with the
-reason. Failures go to standard error. With more than one file a summary
+reason. Stand-ins are read from /etc/kanafix/substitutes.conf and
+$XDG_CONFIG_HOME/kanafix/substitutes.conf (lines "NAME = FAMILY").
+Failures go to standard error. With more than one file a summary
 follows on standard error, and on a terminal a progress line is shown there.
 
 Exit status: 0 when every file was repaired or had nothing to do,

@@ -6,12 +6,14 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "front/CPDFLib.h"
 #include "front/Log.h"
 #include "front/Repair.h"
+#include "front/StandIns.h"
 #include "front/cli/Batch.h"
 #include "front/cli/CommandLine.h"
 #include "front/cli/DisplayText.h"
@@ -46,6 +48,7 @@ FileReport RepairOne(const PlannedFile& file, bool dryRun) {
   kanafix::RepairOptions options;
   options.tempDir = kanafix::ProcessTempDir();
   options.dryRun = dryRun;
+  options.writeOnlyChanges = true;
   options.observer = &collector;
   options.keepLibrary = true;
   std::string message;
@@ -58,6 +61,23 @@ FileReport RepairOne(const PlannedFile& file, bool dryRun) {
     report.skipped.clear();
   }
   return report;
+}
+
+// The resolved stand-in table: one line per name, its stand-in and that
+// font's file, or "-" for none.
+int ListSubstitutes(FILE* out) {
+  std::unique_ptr<koyo::CPDFLib> library(koyo::CPDFLib::Create(nullptr, nullptr, nullptr, nullptr, nullptr));
+  if (!library) return 1;
+  std::fprintf(out, "%-34s %-26s %s\n", "NAME", "STAND-IN", "FILE");
+  for (const koyo::SystemFontCatalog::StandInRow& row : library->ListStandIns()) {
+    const std::string standIn = row.standIn.empty() ? "-" : FontNameText(row.standIn);
+    const std::string file = row.file.empty() ? "-" : PathText(row.file);
+    std::fprintf(out, "%-34s %-26s %s\n", FontNameText(row.name).c_str(), standIn.c_str(), file.c_str());
+  }
+  if (!library->HasJapaneseFace()) {
+    std::fputs("kanafix: no Japanese font on this system; install fonts-ipafont\n", stderr);
+  }
+  return 0;
 }
 
 }  // namespace
@@ -75,6 +95,11 @@ int main(int argc, char** argv) {
     std::fputs(VersionText(KANAFIX_INTERFACE_VERSION, koyo::CPDFLib::kVersion).c_str(), stdout);
     return 0;
   }
+
+  for (const std::string& problem : kanafix::ConfigureStandIns(!line.noSubstitutes, line.substitutes)) {
+    std::fprintf(stderr, "kanafix: warning: %s\n", PathText(problem).c_str());
+  }
+  if (line.listSubstitutes) return ListSubstitutes(stdout);
 
   if (!line.outputDir.empty() && !line.dryRun) {
     struct stat st;

@@ -35,6 +35,20 @@ bool MayBeSfnt(const char* format) {
   return format && (std::strcmp(format, "TrueType") == 0 || std::strcmp(format, "CFF") == 0);
 }
 
+// Whether fontconfig's metadata says the face covers Japanese: its languages
+// include ja, or it maps hiragana, katakana and a kanji (a small font need not
+// cover the whole of fontconfig's Japanese orthography).
+bool CoversJapanese(FcPattern* font) {
+  FcLangSet* languages = nullptr;
+  if (FcPatternGetLangSet(font, FC_LANG, 0, &languages) == FcResultMatch &&
+      FcLangSetHasLang(languages, reinterpret_cast<const FcChar8*>("ja")) != FcLangDifferentLang) {
+    return true;
+  }
+  FcCharSet* charset = nullptr;
+  if (FcPatternGetCharSet(font, FC_CHARSET, 0, &charset) != FcResultMatch) return false;
+  return FcCharSetHasChar(charset, 0x3042) && FcCharSetHasChar(charset, 0x30A2) && FcCharSetHasChar(charset, 0x65E5);
+}
+
 // Owns what a fontconfig listing allocates.
 struct Listing {
   FcConfig* config = nullptr;
@@ -58,7 +72,8 @@ std::vector<FontFaceEntry> EnumerateFontFaces() {
   if (!listing.config) return faces;
   listing.pattern = FcPatternCreate();
   listing.objects = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FONTFORMAT, FC_OUTLINE, FC_FULLNAME,
-                                     FC_FULLNAMELANG, FC_POSTSCRIPT_NAME, static_cast<char*>(nullptr));
+                                     FC_FULLNAMELANG, FC_POSTSCRIPT_NAME, FC_FAMILY, FC_LANG, FC_CHARSET,
+                                     static_cast<char*>(nullptr));
   if (!listing.pattern || !listing.objects) return faces;
   listing.fonts = FcFontList(listing.config, listing.pattern, listing.objects);
   if (!listing.fonts) return faces;
@@ -89,6 +104,12 @@ std::vector<FontFaceEntry> EnumerateFontFaces() {
     entry.fullName = ShiftJisOrEmpty(english ? english : firstName);
     entry.japaneseName = ShiftJisOrEmpty(japanese);
     entry.postScriptName = ShiftJisOrEmpty(GetString(font, FC_POSTSCRIPT_NAME, 0));
+    for (int n = 0;; ++n) {
+      const char* family = GetString(font, FC_FAMILY, n);
+      if (!family) break;
+      if (std::string sjis = ShiftJisOrEmpty(family); !sjis.empty()) entry.families.push_back(std::move(sjis));
+    }
+    entry.coversJapanese = CoversJapanese(font);
     faces.push_back(std::move(entry));
   }
   std::sort(faces.begin(), faces.end(), [](const FontFaceEntry& a, const FontFaceEntry& b) {

@@ -14,6 +14,9 @@ struct FontFaceEntry {
   std::string fullName;        // English full name (name ID 4)
   std::string japaneseName;    // Japanese full name
   std::string postScriptName;  // name ID 6
+  std::vector<std::string> families;  // family names in every language fontconfig lists
+  // fontconfig says it covers Japanese: the language ja, or kana and kanji.
+  bool coversJapanese = false;
 };
 
 // The faces of every outline font whose format can be an sfnt, ordered by file path

@@ -27,21 +27,70 @@ constexpr SubstituteMetrics kSubstitutes[] = {
 
 }  // namespace
 
-TrueTypeInfo* SystemFontCatalog::GetTrueTypeInfo(const char* name) {
-  if (!enumerated_) Enumerate();
-  char key[kFontNameBufferSize];
-  if (!NormalizeFontName(key, name)) return nullptr;
+TrueTypeInfo* SystemFontCatalog::GetTrueTypeInfo(const char* name) { return LookUp(name).record; }
 
-  if (auto found = table_.find(key); found != table_.end()) return found->second;
-  if (auto claim = candidates_.find(key); claim != candidates_.end()) {
-    for (size_t index : claim->second) {
-      if (TrueTypeInfo* record = Resolve(faces_[index])) {
-        table_.emplace(key, record);
-        return record;
+SystemFontCatalog::Lookup SystemFontCatalog::LookUp(const char* name, const char* encoding, const char* otherName) {
+  if (!enumerated_) Enumerate();
+  char normalised[kFontNameBufferSize];
+  if (!NormalizeFontName(normalised, name)) return {};
+  const std::string key = normalised;
+
+  if (auto found = table_.find(key); found != table_.end()) {
+    auto standIn = standIns_.find(key);
+    return {found->second, standIn == standIns_.end() ? std::string() : standIn->second};
+  }
+  if (std::optional<size_t> face = Installed(key)) {
+    Remember(key, faces_[*face].record.get(), std::string());
+    return {faces_[*face].record.get(), std::string()};
+  }
+  if (TrueTypeInfo* record = Substitute(name)) return {record, std::string()};
+
+  // The name as a Type 0 font or a styled face writes it, and the
+  // descendant's name: an installed face or built-in substitute under the
+  // plain name comes before any stand-in.
+  const std::string_view hint = encoding ? encoding : "";
+  const char* names[] = {name, otherName};
+  for (const char* candidate : names) {
+    if (!candidate || !*candidate) continue;
+    const std::vector<std::string> variants = FontNameVariants(candidate, hint);
+    for (size_t i = 0; i < variants.size(); ++i) {
+      const std::string& variant = variants[i];
+      TrueTypeInfo* record = nullptr;
+      if (std::optional<size_t> face = Installed(variant)) record = faces_[*face].record.get();
+      // A built-in substitute answers only to its exact name: with a CMap or
+      // style dropped, or as the descendant's name, never with a comma suffix
+      // or spaces merely normalised away.
+      const bool exact = i > 0 || (candidate == otherName && variant == candidate);
+      if (!record && exact) record = Substitute(variant.c_str());
+      if (record) {
+        Remember(key, record, std::string());
+        return {record, std::string()};
       }
     }
   }
-  return Substitute(name);
+  for (const char* candidate : names) {
+    if (!candidate || !*candidate) continue;
+    if (std::optional<size_t> face = StandInFor(candidate, encoding)) {
+      Face& standIn = faces_[*face];
+      Remember(key, standIn.record.get(), standIn.entry.fullName);
+      return {standIn.record.get(), standIn.entry.fullName};
+    }
+  }
+  return {};
+}
+
+std::optional<size_t> SystemFontCatalog::Installed(const std::string& key) {
+  auto claim = candidates_.find(key);
+  if (claim == candidates_.end()) return std::nullopt;
+  for (size_t index : claim->second) {
+    if (Resolve(faces_[index])) return index;
+  }
+  return std::nullopt;
+}
+
+void SystemFontCatalog::Remember(const std::string& key, TrueTypeInfo* record, const std::string& standIn) {
+  table_.emplace(key, record);
+  if (!standIn.empty()) standIns_.emplace(key, standIn);
 }
 
 void SystemFontCatalog::Enumerate() {
@@ -49,6 +98,7 @@ void SystemFontCatalog::Enumerate() {
   enumerated_ = true;
   faces_.clear();
   candidates_.clear();
+  families_.clear();
   faces_.reserve(entries.size());
   for (FontFaceEntry& entry : entries) {
     faces_.push_back(Face{std::move(entry), false, nullptr});
@@ -57,6 +107,10 @@ void SystemFontCatalog::Enumerate() {
     AddCandidate(e.fullName, index);
     AddCandidate(e.japaneseName, index);
     AddCandidate(e.postScriptName, index);
+    for (const std::string& family : e.families) {
+      std::vector<size_t>& members = families_[CanonicalFontName(family)];
+      if (members.empty() || members.back() != index) members.push_back(index);
+    }
   }
 }
 

@@ -4,10 +4,13 @@
 #include <cstddef>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "koyo/sysfont/FontEnumeration.h"
+#include "koyo/sysfont/JapaneseFamilies.h"
+#include "koyo/sysfont/StandInSettings.h"
 #include "koyo/sysfont/TrueTypeInfo.h"
 
 namespace koyo {
@@ -22,6 +25,12 @@ namespace koyo {
 // width is first asked for. Records stay valid, and owned by the catalogue, until
 // the catalogue is destroyed.
 //
+// A name that no installed face carries, of a well-known Japanese family (the
+// built-in table) or named in the stand-in settings, is answered with the
+// record of an installed Japanese face that stands in for it: the family the
+// settings name, else a face made to the same metrics, else one of the same
+// class and pitch. Other names never get a stand-in.
+//
 // Not synchronised: the owner serialises calls (the library instance holds its
 // lock around each lookup).
 class SystemFontCatalog {
@@ -34,6 +43,37 @@ public:
   // installed face has that name and it is exactly "HeiseiMin-W3" or
   // "HeiseiKakuGo-W5", the built-in substitute record, created on first use.
   TrueTypeInfo* GetTrueTypeInfo(const char* name);
+
+  // What a font name resolves to: the record (null when none), and when it is
+  // a stand-in's, the full name of the face standing in.
+  struct Lookup {
+    TrueTypeInfo* record = nullptr;
+    std::string standIn;
+  };
+  // Looks up `name` as GetTrueTypeInfo does, and when that finds nothing, each
+  // of its variants (a Type 0 font's CMap suffix, `encoding` first, and a style
+  // suffix dropped), then the same for `otherName` (a descendant's BaseFont;
+  // may be null or empty), then a stand-in for either. The answer is kept
+  // under `name`, so that a later GetTrueTypeInfo(name) gives the same record.
+  Lookup LookUp(const char* name, const char* encoding = nullptr, const char* otherName = nullptr);
+
+  // Replaces the stand-in settings (default: the built-in table only). Answers
+  // already given are forgotten; records stay valid.
+  void SetStandInSettings(const StandInSettings& settings);
+
+  // Whether any installed face covers Japanese (kept as a Shift-JIS face).
+  bool HasJapaneseFace();
+
+  // One row of the resolved stand-in table: a name (a face of the built-in
+  // table by its English name, or a name of the settings), the full name of
+  // the face that stands in for it and its file; both empty when none does.
+  // A face installed under its own name stands in for itself.
+  struct StandInRow {
+    std::string name;
+    std::string standIn;
+    std::string file;
+  };
+  std::vector<StandInRow> ListStandIns();
 
   // Faces listed by the enumeration, and how many of their files were read.
   size_t FaceCount() const { return faces_.size(); }
@@ -50,6 +90,15 @@ private:
   void AddCandidate(const std::string& name, size_t face);
   TrueTypeInfo* Resolve(Face& face);
   TrueTypeInfo* Substitute(const char* name);
+  // The first face claiming the canonical name `key` whose record can be read.
+  std::optional<size_t> Installed(const std::string& key);
+  // Stand-in choice (SystemFontStandIns.cpp).
+  std::optional<size_t> StandInFor(const char* name, const char* encoding);
+  std::optional<size_t> FaceOfFamily(const std::string& family);
+  std::optional<size_t> ChooseStandIn(const JapaneseFamily& family);
+  bool IsJapaneseFace(size_t face);
+  const JapaneseFamily* TableFamilyOf(const Face& face) const;
+  void Remember(const std::string& key, TrueTypeInfo* record, const std::string& standIn);
 
   std::vector<Face> faces_;
   // Normalised name -> the faces that carry it, in enumeration order.
@@ -57,6 +106,16 @@ private:
   // Names already answered -> their record (owned by faces_ or substitutes_).
   std::map<std::string, TrueTypeInfo*> table_;
   std::map<std::string, std::unique_ptr<TrueTypeInfo>> substitutes_;
+  // Normalised family name -> the faces of that family, in enumeration order.
+  std::map<std::string, std::vector<size_t>> families_;
+  // Names answered by a stand-in -> the full name of the face standing in.
+  std::map<std::string, std::string> standIns_;
+  StandInSettings settings_;
+  // Canonical override name -> family; for a name of a table face, by the face.
+  std::map<std::string, std::string> overridesByName_;
+  std::map<const JapaneseFamily*, std::string> overridesByFamily_;
+  // The stand-in chosen for each table face (nothing: none is installed).
+  std::map<const JapaneseFamily*, std::optional<size_t>> chosen_;
   size_t facesRead_ = 0;
   // True once the listing is in faces_ (which may be empty: no fonts installed).
   bool enumerated_ = false;

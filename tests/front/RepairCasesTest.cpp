@@ -81,6 +81,15 @@ std::string FormStream(const std::string& resources) {
          " /Length 0 >>\nstream\n\nendstream";
 }
 
+std::string CIDFontWithWidths(const std::string& base, const std::string& descriptor) {
+  std::string font = CIDFont(base, descriptor);
+  return font.substr(0, font.size() - 2) + "/W [1 [250 333 420]] >>";
+}
+
+const char* const kPlainDescriptor =
+    "<< /Type /FontDescriptor /FontName /HeiseiMin-W3 /Flags 6 /FontBBox [-123 -257 1001 910] /ItalicAngle 0 "
+    "/Ascent 723 /Descent -241 /CapHeight 709 /StemV 69 >>";
+
 const char* const kEmbeddingDescriptor =
     "<< /Type /FontDescriptor /FontName /IPAMincho /Flags 4 /FontBBox [0 -141 1000 859] /ItalicAngle 0 "
     "/Ascent 859 /Descent -141 /CapHeight 0 /StemV 80 /FontFile2 41 0 R >>";
@@ -190,6 +199,43 @@ std::vector<Case> Cases() {
                  {31, CIDFont("IPAMincho", "")}}),
        {{20, "/UniJIS-UCS2-H"}, {21, "/90msp-RKSJ-H"}},
        {}},
+      // Names of Windows and Acrobat fonts that only stand-ins (the IPA fonts)
+      // answer for; the Type 0 names carry their CMap, or name no font at all
+      // and leave it to the descendant.
+      {"StandInNames",
+       Document({"<< /F1 20 0 R /F2 21 0 R /F3 22 0 R /F4 23 0 R /F5 24 0 R /F6 25 0 R >>"},
+                {{20, TrueType("MS-Mincho")},
+                 {21, TrueType("MSMincho")},
+                 {22, TrueType("MS-PGothic,Bold")},
+                 {23, TrueType("#82l#82r#20#82o#83S#83V#83b#83N")},  // ＭＳ Ｐゴシック
+                 {24, Type0("Ryumin-Light-90ms-RKSJ-H", "/90ms-RKSJ-H", 30)},
+                 {25, Type0("F25-Identity-V", "/Identity-V", 31)},
+                 {30, CIDFont("Ryumin-Light", "")},
+                 {31, CIDFont("MS-Mincho", "")}}),
+       {{20, "/90ms-RKSJ-H"}, {21, "/90ms-RKSJ-H"}, {22, "/90msp-RKSJ-H"}, {23, "/90msp-RKSJ-H"},
+        {24, "/90ms-RKSJ-H"}, {25, "/Identity-V"}},
+       {}},
+      {"NamesOfNoJapaneseFamilyGetNoStandIn",
+       Document({"<< /F1 20 0 R /F2 21 0 R /F3 22 0 R /F4 23 0 R /F5 24 0 R /F6 25 0 R >>"},
+                {{20, TrueType("Arial,Bold")},
+                 {21, TrueType("Times-Roman")},
+                 {22, TrueType("SimSun")},
+                 {23, TrueType("MingLiU")},
+                 {24, TrueType("Batang")},
+                 {25, TrueType("Gulim")}}),
+       {},
+       {20, 21, 22, 23, 24, 25}},
+      // A descendant with widths and a descriptor is complete: replacing it
+      // would throw its widths away. Widths alone are not enough.
+      {"CompleteType0IsLeftAlone",
+       Document({"<< /F1 20 0 R /F2 21 0 R >>"},
+                {{20, Type0("HeiseiMin-W3", "/UniJIS-UCS2-H", 30)},
+                 {21, Type0("IPAPGothic", "/90msp-RKSJ-H", 31)},
+                 {30, CIDFontWithWidths("HeiseiMin-W3", "40 0 R")},
+                 {31, CIDFontWithWidths("IPAPGothic", "")},
+                 {40, kPlainDescriptor}}),
+       {{21, "/90msp-RKSJ-H"}},
+       {20, 30}},
       {"Type0WithEncodingStream",
        Document({"<< /F1 20 0 R >>"}, {{20, Type0("IPAPMincho", "42 0 R", 30)}, {30, CIDFont("IPAPMincho", "")},
                                        {42, kCMapStream}}),

@@ -22,8 +22,9 @@ using test::Update;
 
 const FontRow kMono{"CID TrueType", "90ms-RKSJ-H"};
 const FontRow kProp{"CID TrueType", "90msp-RKSJ-H"};
-const FontRow kUcs2{"CID TrueType", "UniJIS-UCS2-H"};
 const FontRow kHelvetica{"Type 1", "WinAnsi"};
+const FontRow kUcs2Type0{"CID Type 0", "UniJIS-UCS2-H"};
+const FontRow kVertical{"CID TrueType", "Identity-V"};
 const FontRow kSimpleTrueType{"TrueType", "WinAnsi"};
 
 struct Example {
@@ -44,10 +45,15 @@ const std::vector<Example>& Examples() {
       {"shared-fonts.pdf", {{1, kProp}, {2, kHelvetica}, {3, kMono}, {0, kSimpleTrueType}}, {1, 3}},
       {"nested-tree.pdf", {{1, kMono}, {2, kMono}, {3, kProp}}, {1, 2, 3}},
       {"style-suffix.pdf", {{1, kProp}, {2, kMono}, {3, kProp}, {4, kMono}, {5, kMono}}, {1, 2, 3, 4, 5}},
-      {"reportlab-heisei.pdf", {{2, kHelvetica}, {3, kUcs2}, {4, kUcs2}}, {3, 4}},
+      // Complete Type 0 fonts (W and a descriptor) are left alone.
+      {"reportlab-heisei.pdf", {{2, kHelvetica}, {3, kUcs2Type0}, {4, kUcs2Type0}}, {}},
       // Fonts in forms, annotation appearances and the form's default
       // resources; the last of these (5) is listed by no page.
       {"fonts-in-forms.pdf", {{1, kMono}, {2, kProp}, {3, kMono}, {4, kProp}}, {1, 2, 3, 4, 5}},
+      {"standin-names.pdf",
+       {{1, kMono}, {2, kMono}, {3, kProp}, {4, kMono}, {5, kProp}, {6, kProp}, {7, kProp}, {8, kProp}, {11, kMono},
+        {14, kProp}, {17, kVertical}},
+       {1, 2, 3, 4, 5, 6, 7, 8, 11, 14, 17}},
   };
   return examples;
 }
@@ -124,7 +130,7 @@ TEST_P(RepairExamples, AppendsOneReadableUpdateWithTheNewFonts) {
   EXPECT_EQ(test::PdfFonts(output), ex.fonts);
 }
 
-TEST_P(RepairExamples, ASecondRepairAppendsASecondUpdate) {
+TEST_P(RepairExamples, ASecondRepairAppendsAnUpdateThatLeavesTheNewFontsAlone) {
   const Example& ex = GetParam();
   const std::string path = dir_.Write("doc.pdf", ReadBytes(test::ExamplePath(ex.file)));
   Repair(path, nullptr);
@@ -132,8 +138,10 @@ TEST_P(RepairExamples, ASecondRepairAppendsASecondUpdate) {
   Repair(path, "");
   const std::string twice = ReadBytes(path);
   Update second = ExpectOneUpdate(once, twice);
-  // The new fonts carry the same names, so they are replaced again.
-  for (int num : ex.replaced) EXPECT_TRUE(second.Has(num)) << num;
+  // The new fonts have widths and a descriptor: complete, so they stay as
+  // the first repair made them. The update holds the Info dictionary alone.
+  for (int num : ex.replaced) EXPECT_FALSE(second.Has(num)) << num;
+  EXPECT_EQ(second.objects.size(), 1u);
   KANAFIX_REQUIRE_TOOL("qpdf");
   EXPECT_EQ(test::QpdfProblems(path), "");
   KANAFIX_REQUIRE_TOOL("pdffonts");

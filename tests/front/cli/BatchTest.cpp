@@ -86,7 +86,7 @@ TEST(Batch, TextReportsComeInInputOrderWhateverOrderWorkersFinish) {
     if (line.rfind("f", 0) == 0) headers.push_back(line.substr(0, line.find(' ')));
   }
   EXPECT_EQ(headers, (std::vector<std::string>{"f0.pdf", "f1.pdf", "f3.pdf", "f5.pdf"}));
-  EXPECT_NE(three.out.find("f5.pdf -> out/f5.pdf: 1 page, nothing to replace"), std::string::npos) << three.out;
+  EXPECT_NE(three.out.find("f5.pdf -> out/f5.pdf: 1 page, nothing to do"), std::string::npos) << three.out;
 
   EXPECT_EQ(three.err,
             "kanafix: f2.pdf: cannot open PDF Document: f2.pdf\n"

@@ -25,6 +25,12 @@ TEST(CommandLine, UsageErrorsAreRefusedWithAMessage) {
       {"-nj2", "a.pdf"},
       {"-", "out.pdf"},
       {"", "out.pdf"},
+      {"--substitute", "MS-Mincho", "a.pdf"},
+      {"--substitute=MS-Mincho=", "a.pdf"},
+      {"--substitute", "=IPAMincho", "a.pdf"},
+      {"--substitute"},
+      {"--no-substitutes=yes", "a.pdf"},
+      {"--list-substitutes", "a.pdf"},
   };
   for (const auto& args : cases) {
     CommandLine line;
@@ -101,6 +107,23 @@ TEST(CommandLine, HelpAndVersionWinOverAnythingAfterThem) {
   EXPECT_TRUE(line.version);
   // An error before them is still an error.
   EXPECT_FALSE(ParseCommandLine({"--bogus", "--help"}, &line, &error));
+}
+
+TEST(CommandLine, StandInOptions) {
+  CommandLine line;
+  std::string error;
+  ASSERT_TRUE(ParseCommandLine({"--substitute", "MS-Mincho=IPAMincho", "--substitute=Corp Gothic = IPA Gothic",
+                                "--no-substitutes", "a.pdf"},
+                               &line, &error))
+      << error;
+  EXPECT_EQ(line.substitutes, (std::vector<std::pair<std::string, std::string>>{{"MS-Mincho", "IPAMincho"},
+                                                                               {"Corp Gothic", "IPA Gothic"}}));
+  EXPECT_TRUE(line.noSubstitutes);
+  EXPECT_EQ(line.inputs, std::vector<std::string>{"a.pdf"});
+  // The list needs no file.
+  ASSERT_TRUE(ParseCommandLine({"--list-substitutes", "--substitute", "X=Y"}, &line, &error)) << error;
+  EXPECT_TRUE(line.listSubstitutes);
+  EXPECT_TRUE(line.inputs.empty());
 }
 
 }  // namespace

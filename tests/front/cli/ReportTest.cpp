@@ -46,6 +46,9 @@ TEST(ReportWire, RoundTripKeepsEveryField) {
   r.skipped[1].font.generation = -1;
   r.dryRun = true;
   r.skipped.push_back({Visit(2, "F9", 2147483647, "Type0", ""), SkipReason::kEncodingStream});
+  r.skipped.push_back({Visit(2, "F8", 8, "Type0", "HeiseiMin-W3"), SkipReason::kComplete});
+  r.skipped.push_back({Visit(2, "F7", 7, "TrueType", "MS-Gothic"), SkipReason::kNoJapaneseFont});
+  r.replaced[1].font.standIn = "IPA\xe6\x98\x8e\xe6\x9c\x9d";
 
   FileReport back;
   ASSERT_TRUE(DecodeReport(EncodeReport(r), &back));
@@ -54,6 +57,9 @@ TEST(ReportWire, RoundTripKeepsEveryField) {
   EXPECT_EQ(back.replaced[0].font.baseFont, everyByte);
   EXPECT_EQ(back.skipped[2].font.objectNumber, 2147483647);
   EXPECT_EQ(back.skipped[2].reason, SkipReason::kEncodingStream);
+  EXPECT_EQ(back.skipped[3].reason, SkipReason::kComplete);
+  EXPECT_EQ(back.skipped[4].reason, SkipReason::kNoJapaneseFont);
+  EXPECT_EQ(back.replaced[1].font.standIn, r.replaced[1].font.standIn);
   EXPECT_TRUE(back.dryRun);
 }
 
@@ -73,7 +79,7 @@ TEST(ReportWire, TruncatedOrCorruptDataIsRefused) {
   one.skipped.push_back({Visit(1, "F", 1, "T", "B"), SkipReason::kDirect});
   std::string bad = EncodeReport(one);
   ASSERT_EQ(bad.substr(bad.size() - 2), "0;");
-  bad.replace(bad.size() - 2, 1, "9");
+  bad.replace(bad.size() - 2, 1, "8");
   EXPECT_FALSE(DecodeReport(bad, &back));
 }
 
@@ -89,12 +95,24 @@ TEST(TextReport, HeaderAndAlignedFontLines) {
   r.input = r.output = "a.pdf";
   r.ok = true;
   r.pages = 1;
-  EXPECT_EQ(FormatTextReport(r), "a.pdf (in place): 1 page, nothing to replace\n");
+  EXPECT_EQ(FormatTextReport(r), "a.pdf (in place): 1 page, nothing to do\n");
   r.dryRun = true;
+  EXPECT_EQ(FormatTextReport(r), "a.pdf (dry run): 1 page, nothing to replace\n");
   r.replaced.push_back({Visit(1, "F1", 1, "TrueType", "IPAGothic"), "90ms-RKSJ-H"});
   EXPECT_EQ(FormatTextReport(r),
             "a.pdf (dry run): 1 page, 1 font to replace\n"
             "  page 1  F1  1 0 R  TrueType  IPAGothic  -> 90ms-RKSJ-H\n");
+  // A stand-in is named after the encoding; the reasons of the stand-in rules.
+  r.replaced[0].font.baseFont = "MS-Mincho";
+  r.replaced[0].font.standIn = "IPAMincho";
+  r.skipped.push_back({Visit(1, "F2", 2, "Type0", "HeiseiMin-W3"), SkipReason::kComplete});
+  r.skipped.push_back({Visit(1, "F3", 3, "TrueType", "MS-Gothic"), SkipReason::kNoJapaneseFont});
+  EXPECT_EQ(FormatTextReport(r),
+            "a.pdf (dry run): 1 page, 1 font to replace, 2 left alone\n"
+            "  page 1  F1  1 0 R  TrueType  MS-Mincho     -> 90ms-RKSJ-H (metrics of IPAMincho)\n"
+            "  page 1  F2  2 0 R  Type0     HeiseiMin-W3  left alone: already has widths\n"
+            "  page 1  F3  3 0 R  TrueType  MS-Gothic     left alone: not installed: no Japanese font on this system; "
+            "install fonts-ipafont\n");
 }
 
 TEST(Report, PlacesWithinThePageAndOfTheDocument) {
@@ -128,6 +146,7 @@ TEST(Report, PlacesWithinThePageAndOfTheDocument) {
 TEST(JsonReport, OneParsableLineWithEveryField) {
   FileReport r = Sample();
   r.replaced[0].font.baseFont = "Bad\xff\"Name";
+  r.replaced[1].font.standIn = "IPAPMincho";
   const std::string line = FormatJsonReport(r);
   ASSERT_EQ(line.back(), '\n');
   EXPECT_EQ(line.find('\n'), line.size() - 1);
@@ -152,6 +171,8 @@ TEST(JsonReport, OneParsableLineWithEveryField) {
   EXPECT_EQ(v["replaced"][1]["resource"].text, "F10");
   EXPECT_EQ(v["replaced"][1]["subtype"].text, "TrueType");
   EXPECT_EQ(v["replaced"][1]["encoding"].text, "90msp-RKSJ-H");
+  EXPECT_EQ(v["replaced"][1]["standIn"].text, "IPAPMincho");
+  EXPECT_EQ(v["replaced"][0]["standIn"].kind, test::JsonValue::kNull);
   ASSERT_EQ(v["skipped"].items.size(), 2u);
   EXPECT_EQ(v["skipped"][0]["reason"].text, "not-installed");
   EXPECT_EQ(v["skipped"][1]["reason"].text, "direct");

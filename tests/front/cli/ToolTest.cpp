@@ -23,7 +23,7 @@ using test::JsonValue;
 
 const char* const kExamples[] = {"truetype-ipa.pdf",   "truetype-heisei.pdf", "type0-nowidths.pdf",
                                  "shared-fonts.pdf",   "nested-tree.pdf",     "style-suffix.pdf",
-                                 "reportlab-heisei.pdf"};
+                                 "reportlab-heisei.pdf", "standin-names.pdf"};
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -110,7 +110,12 @@ const std::map<std::string, std::map<int, std::string>> kReplaced = {
     {"shared-fonts.pdf", {{1, "90msp-RKSJ-H"}, {3, "90ms-RKSJ-H"}}},
     {"nested-tree.pdf", {{1, "90ms-RKSJ-H"}, {2, "90ms-RKSJ-H"}, {3, "90msp-RKSJ-H"}}},
     {"style-suffix.pdf", {{1, "90msp-RKSJ-H"}, {2, "90ms-RKSJ-H"}, {3, "90msp-RKSJ-H"}, {4, "90ms-RKSJ-H"}, {5, "90ms-RKSJ-H"}}},
-    {"reportlab-heisei.pdf", {{3, "UniJIS-UCS2-H"}, {4, "UniJIS-UCS2-H"}}},
+    // Its Type 0 fonts already have widths: nothing to do.
+    {"reportlab-heisei.pdf", {}},
+    {"standin-names.pdf",
+     {{1, "90ms-RKSJ-H"}, {2, "90ms-RKSJ-H"}, {3, "90msp-RKSJ-H"}, {4, "90ms-RKSJ-H"}, {5, "90msp-RKSJ-H"},
+      {6, "90msp-RKSJ-H"}, {7, "90msp-RKSJ-H"}, {8, "90msp-RKSJ-H"}, {11, "90ms-RKSJ-H"}, {14, "90msp-RKSJ-H"},
+      {17, "Identity-V"}}},
 };
 
 TEST_F(Tool, JsonReportOfEveryExample) {
@@ -135,11 +140,28 @@ TEST_F(Tool, JsonReportOfEveryExample) {
       EXPECT_GE(f["page"].number, 1);
     }
     EXPECT_EQ(replaced, kReplaced.at(name)) << name;
-    // The output is the input with an update appended.
+    // The output is the input with an update appended, or the input itself
+    // when nothing was replaced.
     const std::string in = ReadFile(dir_ / "in" / name), out = ReadFile(dir_ / "out" / name);
-    EXPECT_GT(out.size(), in.size()) << name;
-    EXPECT_EQ(out.compare(0, in.size(), in), 0) << name;
+    if (replaced.empty()) {
+      EXPECT_EQ(out, in) << name;
+    } else {
+      EXPECT_GT(out.size(), in.size()) << name;
+      EXPECT_EQ(out.compare(0, in.size(), in), 0) << name;
+    }
   }
+  // reportlab-heisei: complete fonts are left alone and say so.
+  std::multiset<std::string> complete;
+  for (const JsonValue& f : lines[6]["skipped"].items) complete.insert(f["baseFont"].text + "/" + f["reason"].text);
+  EXPECT_EQ(complete, (std::multiset<std::string>{"Helvetica/not-installed", "HeiseiKakuGo-W5/complete",
+                                                  "HeiseiMin-W3/complete"}));
+  // standin-names: the IPA font that stood in for each name.
+  std::map<std::string, std::string> standIns;
+  for (const JsonValue& f : lines[7]["replaced"].items) standIns[f["resource"].text] = f["standIn"].text;
+  EXPECT_EQ(standIns, (std::map<std::string, std::string>{
+                          {"F1", "IPAMincho"}, {"F2", "IPAMincho"}, {"F3", "IPAPGothic"}, {"F4", "IPAMincho"},
+                          {"F5", "IPAPGothic"}, {"F6", "IPAPGothic"}, {"F7", "IPAPMincho"}, {"F8", "IPAPGothic"},
+                          {"T1", "IPAPMincho"}, {"T2", "IPAPGothic"}, {"V1", "IPAMincho"}}));
   // style-suffix: BaseFonts as written, the Shift-JIS one decoded.
   std::map<int, std::pair<std::string, std::string>> style;
   for (const JsonValue& f : lines[5]["replaced"].items) {
@@ -165,7 +187,7 @@ TEST_F(Tool, JsonReportOfEveryExample) {
   EXPECT_EQ(skipped, (std::multiset<std::string>{"Helvetica/not-installed", "IPAGothic/direct"}));
   EXPECT_EQ(lines[3]["pages"].number, 3);
   // Summary on stderr.
-  EXPECT_NE(r.err.find("7 files: 7 repaired, 0 with nothing to do, 0 failed; 22 fonts replaced"), std::string::npos)
+  EXPECT_NE(r.err.find("8 files: 7 repaired, 1 with nothing to do, 0 failed; 31 fonts replaced"), std::string::npos)
       << r.err;
 }
 
@@ -240,14 +262,17 @@ TEST_F(Tool, PagesTakingTurnsWithIndirectResources) {
   EXPECT_EQ(lines[0]["skipped"][0]["baseFont"].text, "Helvetica");
   EXPECT_EQ(lines[0]["skipped"][0]["page"].number, 2);
 
-  // The repaired file reads back with both fonts, now composite, where the
-  // pages find them.
+  // The repaired file reads back with both fonts, now composite and
+  // complete, where the pages find them.
   const Result again = Run({"--json", "--dry-run", "turns.pdf"});
   ASSERT_EQ(again.status, 0) << again.err;
   const auto check = JsonLines(again.out);
   ASSERT_EQ(check.size(), 1u);
+  EXPECT_TRUE(check[0]["replaced"].items.empty());
   std::map<int, std::string> subtypes;
-  for (const JsonValue& f : check[0]["replaced"].items) subtypes[static_cast<int>(f["object"].number)] = f["subtype"].text;
+  for (const JsonValue& f : check[0]["skipped"].items) {
+    if (f["reason"].text == "complete") subtypes[static_cast<int>(f["object"].number)] = f["subtype"].text;
+  }
   EXPECT_EQ(subtypes, (std::map<int, std::string>{{10, "Type0"}, {11, "Type0"}}));
 }
 
@@ -343,7 +368,7 @@ TEST_F(Tool, DamagedFileFailsAloneInABatch) {
     args.insert(args.end(), inputs.begin(), inputs.end());
     const Result r = Run(args);
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("4 files: 3 repaired, 0 with nothing to do, 1 failed; 9 fonts replaced\n"
+    EXPECT_NE(r.err.find("4 files: 2 repaired, 1 with nothing to do, 1 failed; 7 fonts replaced\n"
                          "failed: in/damaged.pdf: "),
               std::string::npos)
         << r.err;
@@ -358,6 +383,9 @@ TEST_F(Tool, DamagedFileFailsAloneInABatch) {
         if (std::string(mode) == "-o") {
           EXPECT_FALSE(fs::exists(written));
         }
+      } else if (name == "reportlab-heisei.pdf") {
+        // Nothing to replace: nothing written.
+        EXPECT_EQ(ReadFile(written), original[p]);
       } else {
         const std::string out = ReadFile(written);
         EXPECT_GT(out.size(), original[p].size()) << p;
@@ -446,9 +474,9 @@ TEST_F(Tool, ProgressLineOnATerminalIsClearedBeforeTheSummary) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << screen;
 
   EXPECT_NE(screen.find("\r[...................................."), std::string::npos) << screen;
-  const size_t last = screen.rfind("7/7 files  22 fonts");
+  const size_t last = screen.rfind("8/8 files  31 fonts");
   ASSERT_NE(last, std::string::npos) << screen;
-  const size_t summary = screen.find("7 files: 7 repaired, 0 with nothing to do, 0 failed; 22 fonts replaced");
+  const size_t summary = screen.find("8 files: 7 repaired, 1 with nothing to do, 0 failed; 31 fonts replaced");
   ASSERT_NE(summary, std::string::npos) << screen;
   // The last progress line is erased right before the summary.
   EXPECT_LT(last, summary);

@@ -44,7 +44,9 @@ TEST(Usage, HelpAndManualPageNameTheSameOptions) {
     std::vector<std::string> args = {option};
     if (option == "-o" || option == "--output-dir" || option == "--log" || option == "--temp-dir") args.push_back("x");
     if (option == "-j" || option == "--jobs") args.push_back("2");
-    args.push_back("a.pdf");
+    if (option == "--substitute") args.push_back("MS-Mincho=IPAMincho");
+    // The stand-in list takes no file.
+    if (option != "--list-substitutes") args.push_back("a.pdf");
     CommandLine line;
     std::string error;
     EXPECT_TRUE(ParseCommandLine(args, &line, &error)) << option << ": " << error;

@@ -3,7 +3,10 @@
 // copy to the output path and the caller's error buffer.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -153,4 +156,27 @@ TEST(ExportsLibrary, ExportsExactlyTheTwoFunctions) {
   EXPECT_EQ(run.out, "DoKanafix\nKanafixInitialize\n");
 }
 
+// The exports read the same stand-in configuration files as the tool.
+TEST_F(Exports, StandInsOfTheUsersConfigurationFileAreUsed) {
+  const std::string config = dir_.Path("config");
+  ASSERT_EQ(::mkdir(config.c_str(), 0700), 0);
+  ASSERT_EQ(::mkdir((config + "/kanafix").c_str(), 0700), 0);
+  dir_.Write("config/kanafix/substitutes.conf", "# office fonts\nCorp-Mincho = IPAMincho\n");
+  ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  koyo::test::PdfBuilder pdf;
+  pdf.Object(1, 0, "<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.Object(2, 0, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.Object(3, 0, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 4 0 R >> >> >>");
+  pdf.Object(4, 0, "<< /Type /Font /Subtype /TrueType /BaseFont /Corp-Mincho,Bold >>");
+  pdf.Section("/Root 1 0 R", 5);
+  const std::string input = dir_.Write("corp.pdf", pdf.Text());
+  const std::string log = dir_.Path("kanafix.log");
+  ASSERT_EQ(KanafixInitialize(log.c_str(), nullptr), 1);
+  ASSERT_EQ(DoKanafix(input.c_str(), nullptr, error_, "1.2.0"), 0) << ErrorText();
+  const std::string repaired = ReadBytes(input);
+  EXPECT_NE(repaired.find("/Subtype /Type0"), std::string::npos);
+  EXPECT_NE(repaired.find("/BaseFont /Corp-Mincho,Bold"), std::string::npos);
+}
+
 }  // namespace
+
