@@ -1,6 +1,6 @@
 // Flate decoding and encoding through the filter against zlib called
-// directly on the same data (one call into a buffer of the right size, the
-// fastest use of zlib there is). Counters are bytes of decoded data, so the
+// directly on the same data (one call into a new buffer of the right size,
+// the fastest use of zlib there is). Counters are bytes of decoded data, so the
 // reported rates compare directly. bench/flate.sh runs these together with
 // Python's zlib on the same file.
 //
@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <random>
 #include <string>
 
@@ -78,13 +79,15 @@ void BM_FlateDecodeFilter(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Plain().size()));
 }
 
+// zlib into a new buffer of the exact size each time, as any decoder that
+// hands out new data must (the pages are touched for the first time in both).
 void BM_FlateDecodeZlib(benchmark::State& state) {
   const std::string& in = Compressed();
-  std::string out(Plain().size(), '\0');
   for (auto _ : state) {
-    uLongf size = out.size();
-    uncompress(reinterpret_cast<Bytef*>(out.data()), &size, Bytes(in), in.size());
-    benchmark::DoNotOptimize(out.data());
+    std::unique_ptr<Bytef[]> out(new Bytef[Plain().size()]);
+    uLongf size = Plain().size();
+    uncompress(out.get(), &size, Bytes(in), in.size());
+    benchmark::DoNotOptimize(out.get());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Plain().size()));
 }

@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(!stream.HasKey("Filter"), "a decoded stream has no Filter");
     Check(static_cast<size_t>(stream.GetSize()) == decoded.Size(), "both ways give the same size");
     // CCITT samples differ by design (Decode array against inverted bytes).
-    if (!stream.HasKey("Decode")) {
+    // (memcmp is not given the null data of an empty result.)
+    if (!stream.HasKey("Decode") && decoded.Size() > 0) {
       Check(std::memcmp(stream.GetData(), decoded.Data(), decoded.Size()) == 0, "both ways give the same bytes");
     }
   }
