@@ -92,7 +92,7 @@ bool CPDFDriver::Run(const char* path) {
   }
 
   CPDFException openError;
-  CPDFDoc* doc = library_->OpenDoc(file.c_str(), nullptr, &openError);
+  CPDFDoc* doc = library_->OpenDoc(file.c_str(), password_ ? password_->c_str() : nullptr, &openError);
   if (!doc) return Fail(&openError, "cannot open PDF Document: %s", shown.c_str());
 
   // From here on every exit closes the document. A failed run that was going
@@ -105,6 +105,7 @@ bool CPDFDriver::Run(const char* path) {
     doc = nullptr;
   };
 
+  if (observer_ && doc->IsEncrypted()) observer_->OnEncrypted(doc->DescribeSecurity());
   const int32_t pageCount = doc->GetPageCount();
   if (observer_) observer_->OnDocument(pageCount);
 

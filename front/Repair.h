@@ -2,6 +2,7 @@
 // to the output path, the driver run, and cleaning up after a failure. The
 // command-line tool calls it directly to add an observer and a dry run.
 #pragma once
+#include <optional>
 #include <string>
 
 namespace kanafix {
@@ -13,6 +14,9 @@ struct RepairOptions {
   std::string tempDir;
   // Examine and report the fonts, write nothing (no copy, no update).
   bool dryRun = false;
+  // The password of an encrypted file (user or owner), tried after the
+  // empty user password; unset: only the empty one is tried.
+  std::optional<std::string> password;
   // Receives what happens to each font; may be null.
   RepairObserver* observer = nullptr;
 };

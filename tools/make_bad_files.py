@@ -3,7 +3,8 @@
 good file (one page, one TrueType font named HeiseiMin-W3, an Info dictionary)
 broken in one way: cut short, with garbage after its end, with cross-reference
 offsets that lead nowhere, with a broken page tree, with syntax that never
-ends, in the PDF 1.5 forms the reader refuses, or encrypted.
+ends, in the PDF 1.5 forms the reader refuses, or encrypted (with an empty user
+password, so that the repair opens them).
 
 Usage: tools/make_bad_files.py [--check] [output folder]   (default tests/data/badfiles/)
 

@@ -17,6 +17,11 @@ struct CommandLine {
   bool tempDirGiven = false;
   std::string outputDir;  // -o DIR; empty when not given
   int jobs = 1;
+  // --password PASSWORD, or --password-file FILE (whose first line is read
+  // by the tool before any file is opened).
+  std::string password;
+  bool passwordGiven = false;
+  std::string passwordFile;
   std::vector<std::string> inputs;
   // The second file of the two-file form INPUT OUTPUT; empty otherwise.
   std::string output;

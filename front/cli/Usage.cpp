@@ -24,6 +24,13 @@ copy is written to OUTPUT and INPUT is left as it was.
       --json            report one JSON object per file (JSON Lines)
   -j, --jobs N          repair N files at a time in separate processes
                         (1 to 256, default 1); reports keep the input order
+      --password PASSWORD
+                        open encrypted files with PASSWORD (the user or
+                        the owner password) when the empty user password
+                        does not open them
+      --password-file FILE
+                        the same with the first line of FILE, so that the
+                        password does not show in the process list
       --log FILE        append details of failures to FILE
       --temp-dir DIR    put temporary files in DIR
   -h, --help            show this help and exit
