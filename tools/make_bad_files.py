@@ -286,6 +286,12 @@ def cases():
     # Encryption.
     files["encrypted-rc4-128.pdf"] = build(base_objects(), trailer=encrypted_trailer(3, 16)).data
     files["encrypted-rc4-40.pdf"] = build(base_objects(), trailer=encrypted_trailer(2, 5)).data
+    # Encrypt dictionaries the handler cannot use: a revision that does not
+    # exist, and a key length that is no whole number of bytes.
+    files["encrypted-unknown-revision.pdf"] = build(
+        base_objects(), trailer=encrypted_trailer(3, 16).replace(b"/R 3", b"/R 9")).data
+    files["encrypted-odd-key-length.pdf"] = build(
+        base_objects(), trailer=encrypted_trailer(3, 16).replace(b"/Length 128", b"/Length 124")).data
 
     files["empty.pdf"] = b""
     return files

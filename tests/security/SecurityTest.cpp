@@ -26,6 +26,8 @@
 #include "koyo/security/StandardSecurity.h"
 #include "koyo/structure/CPDFInfoDict.h"
 #include "koyo/structure/CPDFPage.h"
+#include "koyo/security/CPDFEncryptDict.h"
+#include "tests/object/SyntaxTestUtil.h"
 #include "tests/object/TempFileFixture.h"
 
 namespace koyo {
@@ -278,6 +280,63 @@ TEST(ObjectCiphers, AESDecryptionIsLenientAboutBrokenData) {
   // A block whose padding is not valid is kept whole.
   std::string twoBlocks = Crypted(cipher, false, made.substr(0, 16 + 32), {});
   EXPECT_EQ(twoBlocks, plain.substr(0, 32));
+}
+
+// ---- which cipher a string or stream gets ------------------------------------------
+
+// A handler read from the text of an Encrypt dictionary (check strings of
+// zeros: no password opens it, and none is needed to choose ciphers).
+std::unique_ptr<SecurityHandler> HandlerOf(const std::string& entries) {
+  const std::string zeros = "<" + std::string(64, '0') + ">";
+  auto value = test::Parse("<< /Filter /Standard /O " + zeros + " /U " + zeros + " /P -4 " + entries + " >>");
+  CPDFEncryptDict dict;
+  EXPECT_TRUE(CPDFEncryptDict::Verify(nullptr, value.get()));
+  EXPECT_TRUE(dict.Realize(nullptr, value.release()));
+  return SecurityHandler::FromDict(nullptr, dict, "");
+}
+
+// "identity", "RC4" or "AES" by what the keyed cipher does to a few bytes.
+std::string Kind(std::unique_ptr<ObjectCipher> cipher) {
+  const uint8_t docKey[16] = {9, 8, 7};
+  cipher->SetKey(ObjectKey::Make(docKey, 16, 3, 0, nullptr));
+  if (cipher->BlockSize() == 16) return "AES";
+  std::string bytes = "abcdef";
+  EXPECT_EQ(cipher->Crypt(reinterpret_cast<uint8_t*>(bytes.data()), 6), 6);
+  return bytes == "abcdef" ? "identity" : "RC4";
+}
+
+TEST(CipherChoice, CryptFiltersXRefStreamsAndMetadata) {
+  const std::string filters =
+      "/V 4 /R 4 /CF << /StdCF << /CFM /AESV2 >> /Mine << /CFM /V2 >> >> /StmF /StdCF /StrF /StdCF ";
+  const struct {
+    const char* entries;
+    const char* stream;
+    const char* kind;
+  } cases[] = {
+      {"/V 2 /R 3 /Length 128", "<< /Length 3 >>", "RC4"},
+      {"/V 2 /R 3 /Length 128", "<< /Type /XRef >>", "identity"},
+      {"/V 2 /R 3 /Length 128", "<< /Type /Metadata >>", "RC4"},  // no EncryptMetadata before version 4
+      {"", "<< /Length 3 >>", "AES"},
+      {"", "<< /Type /Metadata /Subtype /XML >>", "AES"},
+      {"/EncryptMetadata false", "<< /Type /Metadata /Subtype /XML >>", "identity"},
+      {"", "<< /Type /XRef /W [1 2 1] >>", "identity"},
+      {"", "<< /Filter /Crypt >>", "identity"},
+      {"", "<< /Filter /Crypt /DecodeParms << /Name /Identity >> >>", "identity"},
+      {"", "<< /Filter [/Crypt /FlateDecode] /DecodeParms [<< /Name /Mine >> null] >>", "RC4"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.entries) + " " + c.stream);
+    auto handler = HandlerOf(*c.entries == '/' && std::string(c.entries).rfind("/V ", 0) == 0
+                                 ? c.entries
+                                 : filters + c.entries);
+    auto dict = test::Parse(c.stream);
+    EXPECT_EQ(Kind(handler->NewStreamCipher(static_cast<CPDFDict&>(*dict))), c.kind);
+  }
+  // Strings follow StrF, whatever the streams do.
+  EXPECT_EQ(Kind(HandlerOf("/V 4 /R 4 /CF << /StdCF << /CFM /AESV2 >> >> /StmF /StdCF /StrF /Identity")->NewCipher()),
+            "identity");
+  EXPECT_EQ(Kind(HandlerOf("/V 4 /R 4 /CF << /StdCF << /CFM /V2 >> >> /StmF /Identity /StrF /StdCF")->NewCipher()),
+            "RC4");
 }
 
 // ---- encrypted documents ----------------------------------------------------------
