@@ -291,7 +291,7 @@ std::unique_ptr<SecurityHandler> HandlerOf(const std::string& entries) {
   auto value = test::Parse("<< /Filter /Standard /O " + zeros + " /U " + zeros + " /P -4 " + entries + " >>");
   CPDFEncryptDict dict;
   EXPECT_TRUE(CPDFEncryptDict::Verify(nullptr, value.get()));
-  EXPECT_TRUE(dict.Realize(nullptr, value.release()));
+  EXPECT_TRUE(dict.Realize(nullptr, value.get()));  // takes the entries; the emptied value stays ours
   return SecurityHandler::FromDict(nullptr, dict, "");
 }
 
