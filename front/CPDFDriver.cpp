@@ -79,7 +79,7 @@ bool CPDFDriver::Run(const char* path) {
   try {
     CheckExists(file);
     CPDFException openError;
-    doc_ = library_->OpenDoc(file.c_str(), nullptr, &openError);
+    doc_ = library_->OpenDoc(file.c_str(), password_ ? password_->c_str() : nullptr, &openError);
     if (!doc_) ThrowDriverFailure(&openError, "cannot open PDF Document: %s", shown_.c_str());
     RunOpen(file);
   } catch (const DriverFailure& failure) {
@@ -111,6 +111,7 @@ void CPDFDriver::RunOpen(const std::string& file) {
   // the driver sees the failure.
   doc_->SetKeepOutputOnClose(keepFileOnFailure_);
 
+  if (observer_ && doc_->IsEncrypted()) observer_->OnEncrypted(doc_->DescribeSecurity());
   const int32_t pageCount = doc_->GetPageCount();
   if (observer_) observer_->OnDocument(pageCount);
 

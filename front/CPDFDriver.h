@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -70,6 +71,9 @@ public:
   void SetDisplayPath(const std::string& path) { displayPath_ = path; }
   // Receives what the run does with each font (may be null).
   void SetObserver(RepairObserver* observer) { observer_ = observer; }
+  // The password an encrypted file is opened with when the empty user
+  // password does not open it; unset: none.
+  void SetPassword(const std::optional<std::string>& password) { password_ = password; }
   // The file Run is given is being copied by copy (started, may be null): the
   // run reads the file itself while the copy is made, waits for the copy once
   // the fonts are examined, and appends the update to the copy. The file given
@@ -106,6 +110,7 @@ private:
   RepairObserver* observer_ = nullptr;
   koyo::platform::FileCopy* copy_ = nullptr;
   std::string displayPath_;
+  std::optional<std::string> password_;
   // The state of the run under way.
   std::string shown_;
   koyo::CPDFDoc* doc_ = nullptr;

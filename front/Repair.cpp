@@ -68,6 +68,7 @@ bool RunDriver(const char* runPath, const char* shownPath, bool keepOnFailure, c
   driver->SetKeepFileOnFailure(keepOnFailure);
   driver->SetDryRun(options.dryRun);
   driver->SetObserver(options.observer);
+  driver->SetPassword(options.password);
   driver->SetDisplayPath(shownPath);
   driver->SetPendingCopy(copy);
   driver->SetWriteOnlyChanges(options.writeOnlyChanges);

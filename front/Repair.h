@@ -2,6 +2,7 @@
 // to the output path, the driver run, and cleaning up after a failure. The
 // command-line tool calls it directly to add an observer and a dry run.
 #pragma once
+#include <optional>
 #include <string>
 
 namespace kanafix {
@@ -17,6 +18,9 @@ struct RepairOptions {
   // the input, and a file repaired in place is left untouched. (The exports
   // always write an update, which brings the Info dictionary up to date.)
   bool writeOnlyChanges = false;
+  // The password of an encrypted file (user or owner), tried after the
+  // empty user password; unset: only the empty one is tried.
+  std::optional<std::string> password;
   // Receives what happens to each font; may be null.
   RepairObserver* observer = nullptr;
   // Work with the library instance this process keeps (made by the first run

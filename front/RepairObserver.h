@@ -73,6 +73,9 @@ public:
   virtual ~RepairObserver() = default;
   // The page count, once known (-1 when it cannot be read).
   virtual void OnDocument(int32_t /*pageCount*/) {}
+  // The file is encrypted; handler names its security handler ("RC4 128-bit,
+  // revision 3"). Called once the file has opened, before OnDocument.
+  virtual void OnEncrypted(const std::string& /*handler*/) {}
   // A font replaced (or, in a dry run, one that would be) and the CMap the new
   // font is encoded with.
   virtual void OnReplaced(const FontVisit& /*font*/, const std::string& /*encoding*/) {}

@@ -3,7 +3,8 @@
 good file (one page, one TrueType font named HeiseiMin-W3, an Info dictionary)
 broken in one way: cut short, with garbage after its end, with cross-reference
 offsets that lead nowhere, with a broken page tree, with syntax that never
-ends, in the PDF 1.5 forms the reader refuses, or encrypted.
+ends, in the PDF 1.5 forms the reader refuses, or encrypted (with an empty user
+password, so that the repair opens them).
 
 Usage: tools/make_bad_files.py [--check] [output folder]   (default tests/data/badfiles/)
 
@@ -285,6 +286,12 @@ def cases():
     # Encryption.
     files["encrypted-rc4-128.pdf"] = build(base_objects(), trailer=encrypted_trailer(3, 16)).data
     files["encrypted-rc4-40.pdf"] = build(base_objects(), trailer=encrypted_trailer(2, 5)).data
+    # Encrypt dictionaries the handler cannot use: a revision that does not
+    # exist, and a key length that is no whole number of bytes.
+    files["encrypted-unknown-revision.pdf"] = build(
+        base_objects(), trailer=encrypted_trailer(3, 16).replace(b"/R 3", b"/R 9")).data
+    files["encrypted-odd-key-length.pdf"] = build(
+        base_objects(), trailer=encrypted_trailer(3, 16).replace(b"/Length 128", b"/Length 124")).data
 
     files["empty.pdf"] = b""
     return files

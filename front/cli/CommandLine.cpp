@@ -102,6 +102,17 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* line, s
     } else if (name == "--temp-dir") {
       if (!value(&line->tempDir)) return false;
       line->tempDirGiven = true;
+    } else if (name == "--password") {
+      // An empty password is tried in any case: the value may be empty.
+      if (hasAttached) line->password = attached;
+      else if (i + 1 < args.size()) line->password = args[++i];
+      else {
+        *error = "option '" + name + "' needs a value";
+        return false;
+      }
+      line->passwordGiven = true;
+    } else if (name == "--password-file") {
+      if (!value(&line->passwordFile)) return false;
     } else if (name == "-o" || name == "--output-dir") {
       if (!value(&line->outputDir)) return false;
     } else if (name == "-j" || name == "--jobs") {
@@ -140,6 +151,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* line, s
   }
   if (files.empty()) {
     *error = "no input file";
+    return false;
+  }
+  if (line->passwordGiven && !line->passwordFile.empty()) {
+    *error = "--password and --password-file exclude each other";
     return false;
   }
   if (line->inPlace && !line->outputDir.empty()) {

@@ -24,6 +24,11 @@ struct CommandLine {
   bool noSubstitutes = false;
   // --list-substitutes: print the resolved stand-in table; no file is needed.
   bool listSubstitutes = false;
+  // --password PASSWORD, or --password-file FILE (whose first line is read
+  // by the tool before any file is opened).
+  std::string password;
+  bool passwordGiven = false;
+  std::string passwordFile;
   std::vector<std::string> inputs;
   // The second file of the two-file form INPUT OUTPUT; empty otherwise.
   std::string output;

@@ -29,6 +29,7 @@ struct FileReport {
   bool dryRun = false;
   std::string message;        // the failure message; empty on success
   int32_t pages = -1;         // -1 while unknown
+  std::string security;       // the security handler of an encrypted file, e.g. "AES-256, revision 6"; empty otherwise
   std::vector<ReplacedFont> replaced;
   std::vector<SkippedFont> skipped;
 };

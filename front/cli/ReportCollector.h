@@ -13,6 +13,7 @@ class ReportCollector : public RepairObserver {
 public:
   explicit ReportCollector(FileReport& report) : report_(report) {}
   void OnDocument(int32_t pageCount) override { report_.pages = pageCount; }
+  void OnEncrypted(const std::string& handler) override { report_.security = handler; }
   void OnReplaced(const FontVisit& font, const std::string& encoding) override {
     report_.replaced.push_back({font, encoding});
   }

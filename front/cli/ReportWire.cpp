@@ -101,6 +101,7 @@ std::string EncodeReport(const FileReport& report) {
   w.Int(report.dryRun ? 1 : 0);
   w.Text(report.message);
   w.Int(report.pages);
+  w.Text(report.security);
   w.Int(static_cast<int64_t>(report.replaced.size()));
   for (const ReplacedFont& f : report.replaced) {
     PutVisit(w, f.font);
@@ -118,7 +119,7 @@ bool DecodeReport(std::string_view data, FileReport* report) {
   Reader r(data);
   int64_t ok, dryRun, count;
   if (!r.Text(&report->input) || !r.Text(&report->output) || !r.Text(&report->renamedFrom) || !r.Int(&ok) ||
-      !r.Int(&dryRun) || !r.Text(&report->message) || !r.Int32(&report->pages)) {
+      !r.Int(&dryRun) || !r.Text(&report->message) || !r.Int32(&report->pages) || !r.Text(&report->security)) {
     return false;
   }
   if ((ok != 0 && ok != 1) || (dryRun != 0 && dryRun != 1)) return false;

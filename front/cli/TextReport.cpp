@@ -64,6 +64,7 @@ std::string FormatTextReport(const FileReport& report) {
   }
   out += ": ";
   out += report.pages < 0 ? std::string("? pages") : Count(report.pages, "page", "pages");
+  if (!report.security.empty()) out += ", encrypted (" + report.security + ")";
   out += ", ";
   if (report.replaced.empty()) {
     // A repair that replaces nothing writes nothing.

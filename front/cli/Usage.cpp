@@ -37,6 +37,13 @@ copy is written to OUTPUT and INPUT is left as it was.
       --list-substitutes
                         show which installed font stands in for each
                         well-known Japanese font on this system, and exit
+      --password PASSWORD
+                        open encrypted files with PASSWORD (the user or
+                        the owner password) when the empty user password
+                        does not open them
+      --password-file FILE
+                        the same with the first line of FILE, so that the
+                        password does not show in the process list
       --log FILE        append details of failures to FILE
       --temp-dir DIR    put temporary files in DIR
   -h, --help            show this help and exit

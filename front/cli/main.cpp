@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,22 @@ size_t TerminalWidth(int fd) {
   return 80;
 }
 
-FileReport RepairOne(const PlannedFile& file, bool dryRun) {
+// The first line of path (without its line end) into password; false when the
+// file cannot be read.
+bool ReadPasswordFile(const std::string& path, std::string* password) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  std::string text;
+  int c;
+  while ((c = std::fgetc(f)) != EOF && c != '\n') text.push_back(static_cast<char>(c));
+  const bool ok = !std::ferror(f);
+  std::fclose(f);
+  if (!text.empty() && text.back() == '\r') text.pop_back();
+  *password = std::move(text);
+  return ok;
+}
+
+FileReport RepairOne(const PlannedFile& file, bool dryRun, const std::optional<std::string>& password) {
   FileReport report;
   report.input = file.input;
   report.output = file.output;
@@ -51,6 +67,7 @@ FileReport RepairOne(const PlannedFile& file, bool dryRun) {
   options.writeOnlyChanges = true;
   options.observer = &collector;
   options.keepLibrary = true;
+  options.password = password;
   std::string message;
   const char* output = file.inPlace ? nullptr : file.output.c_str();
   report.ok = kanafix::RepairFile(file.input.c_str(), output, KANAFIX_INTERFACE_VERSION, options, &message) == 0;
@@ -107,6 +124,15 @@ int main(int argc, char** argv) {
       return UsageError("output folder '" + PathText(line.outputDir) + "' is not a directory");
     }
   }
+  std::optional<std::string> password;
+  if (line.passwordGiven) password = line.password;
+  if (!line.passwordFile.empty()) {
+    std::string text;
+    if (!ReadPasswordFile(line.passwordFile, &text)) {
+      return UsageError("cannot read the password file '" + PathText(line.passwordFile) + "'");
+    }
+    password = std::move(text);
+  }
   std::vector<PlannedFile> files;
   if (!PlanOutputs(line, &files, &error)) return UsageError(PathText(error));
   if (!line.dryRun && !CheckPlanFiles(&files, &error)) return UsageError(PathText(error));
@@ -138,6 +164,7 @@ int main(int argc, char** argv) {
   ProgressDisplay progress(stderr, terminal, terminal ? TerminalWidth(STDERR_FILENO) : 80);
   const bool dryRun = line.dryRun;
   return RunBatch(
-      files, settings, [dryRun](const PlannedFile& file) { return RepairOne(file, dryRun); }, stdout, stderr,
+      files, settings, [dryRun, &password](const PlannedFile& file) { return RepairOne(file, dryRun, password); },
+      stdout, stderr,
       progress);
 }

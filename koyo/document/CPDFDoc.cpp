@@ -8,11 +8,13 @@
 #include <set>
 
 #include "koyo/document/DocumentLibrary.h"
-#include "koyo/document/StandardSecurity.h"
 #include "koyo/object/Boundary.h"
 #include "koyo/object/CPDFNumber.h"
 #include "koyo/object/FileLoad.h"
+#include "koyo/object/CPDFArray.h"
 #include "koyo/object/StreamLoad.h"
+#include "koyo/security/CPDFEncryptDict.h"
+#include "koyo/security/SecurityHandler.h"
 #include "koyo/structure/CFDFCatalog.h"
 #include "koyo/structure/CPDFCatalog.h"
 #include "koyo/structure/CPDFInfoDict.h"
@@ -68,6 +70,8 @@ void CPDFDoc::Close() {
   pendingReady_ = nullptr;
   incremental_ = 0;
   linearized_ = 0;
+  security_.reset();
+  encryptRef_ = CPDFObjRef();
 }
 
 int CPDFDoc::RealizeOptions() const { return library_ ? library_->GetRealizeOptions() : 0; }
@@ -153,17 +157,46 @@ void CPDFDoc::AddUpdateSection(const char* method) {
 
 void CPDFDoc::CheckEncryption(const char* password) {
   CPDFTrailer* trailer = GetTrailer();
-  if (!trailer->GetDict().HasKey("Encrypt")) return;
-  CPDFObject* encrypt = trailer->Get_Encrypt();
-  if (!encrypt || !encrypt->IsType(CPDFObject::kDict) ||
-      !StandardSecurity::IsStandard(this, *static_cast<CPDFDict*>(encrypt))) {
+  CPDFDict& dict = trailer->GetDict();
+  if (!dict.HasKey("Encrypt")) return;
+  // The dictionary becomes typed when it passes the entry checks; one that
+  // does not stays plain and is refused.
+  CPDFObjRef ref;
+  CPDFObject* value = trailer->Get_Encrypt(&ref);
+  if (!value || !value->IsType(CPDFObject::kDict) ||
+      !RealizeKey(this, dict, "Encrypt", CPDFObject::kDict, MakeAs<CPDFEncryptDict>)) {
     OpenFailure(CPDFException::kUser, "invalid security handler");
   }
-  // Decryption with a password is not available in this library: an
-  // encrypted document is refused whether or not a password is given.
-  (void)password;
-  OpenFailure(CPDFException::kUser, "encrypted document");
+  auto* encrypt = dynamic_cast<CPDFEncryptDict*>(trailer->Get_Encrypt());
+  if (!encrypt) OpenFailure(CPDFException::kUser, "invalid security handler");
+  std::string firstID;
+  CPDFObject* ids = trailer->Get_ID();
+  if (ids && ids->IsType(CPDFObject::kArray)) {
+    CPDFObject* first = static_cast<CPDFArray*>(ids)->GetObj(this, 0);
+    if (first && first->IsType(CPDFObject::kString | CPDFObject::kText)) {
+      auto* text = static_cast<CPDFString*>(first);
+      firstID.assign(text->c_str(), static_cast<size_t>(text->Length()));
+    }
+  }
+  std::unique_ptr<SecurityHandler> handler = SecurityHandler::FromDict(this, *encrypt, firstID);
+  // The empty user password first, as readers do: such files open without asking.
+  if (!handler->Authenticate("")) {
+    if (!password) OpenFailure(CPDFException::kUser, "encrypted document");
+    if (!handler->Authenticate(password)) OpenFailure(CPDFException::kUser, "incorrect password");
+  }
+  security_ = std::move(handler);
+  encryptRef_ = ref;
 }
+
+const ObjectKey* CPDFDoc::KeyFor(const CPDFObjRef& ref, ObjectKey& scratch) const {
+  if (!security_ || !security_->IsAuthenticated()) return nullptr;
+  // The Encrypt dictionary's own strings are never encrypted.
+  if (encryptRef_.IsValid() && ref == encryptRef_) return nullptr;
+  scratch = security_->KeyFor(ref.GetObjNum(), ref.GetGenNum());
+  return &scratch;
+}
+
+std::string CPDFDoc::DescribeSecurity() const { return security_ ? security_->Describe() : std::string(); }
 
 void CPDFDoc::CheckRoot() {
   CPDFDict& trailer = GetTrailer()->GetDict();

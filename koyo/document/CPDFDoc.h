@@ -24,6 +24,8 @@ class CPDFPage;
 class CPDFPages;
 class DocumentLibrary;
 class FileLoad;
+class SecurityHandler;
+struct ObjectKey;
 class StreamLoad;
 class StreamSave;
 
@@ -51,6 +53,19 @@ public:
   void Close();
   // Reads the header and every section, newest first, from in.
   bool Serialize(StreamLoad& in);
+
+  // Encryption. A document whose trailer has an Encrypt dictionary opens
+  // when the empty user password, or the password given to Open (user or
+  // owner), passes the standard security handler's check; its strings and
+  // streams are then decrypted as objects are read and encrypted with the
+  // same key as they are written.
+  bool IsEncrypted() const { return security_ != nullptr; }
+  const SecurityHandler* GetSecurity() const { return security_.get(); }
+  // The handler in words for reports ("AES-256, revision 6"); empty when not encrypted.
+  std::string DescribeSecurity() const;
+  // The key of the object ref in scratch, or null when its strings and
+  // streams are not encrypted.
+  const ObjectKey* KeyFor(const CPDFObjRef& ref, ObjectKey& scratch) const;
 
   // The failure record of the last operation.
   const CPDFException& GetError() const { return error_; }
@@ -212,6 +227,10 @@ private:
   // Objects being read right now, innermost last: a reference back into this
   // chain (an object whose reading needs itself) fails instead of recursing.
   std::vector<CPDFObjRef> loading_;
+  // The security handler of an encrypted document, and the reference of its
+  // Encrypt dictionary when that is an indirect object.
+  std::unique_ptr<SecurityHandler> security_;
+  CPDFObjRef encryptRef_;
 };
 
 }  // namespace koyo

@@ -7,6 +7,7 @@
 #include "koyo/object/Boundary.h"
 #include "koyo/object/FileLoad.h"
 #include "koyo/object/NumberText.h"
+#include "koyo/object/ObjectKey.h"
 #include "koyo/object/ObjectReader.h"
 #include "koyo/object/StreamLoad.h"
 
@@ -130,7 +131,8 @@ std::unique_ptr<CPDFObject> CPDFDoc::LoadObjIn(const CPDFObjRef& ref, int64_t of
     ThrowPDFFormat(kDoc, "LoadObj", CPDFException::kInvalidFormat, "invalidobjref: %d %d", objNum, genNum);
   }
 
-  std::unique_ptr<CPDFObject> obj = ReadObject(this, in, nullptr);
+  ObjectKey key;
+  std::unique_ptr<CPDFObject> obj = ReadObject(this, in, KeyFor(ref, key));
   char token[StreamLoad::kTokenSize];
   if (!obj) {
     if (in.GetToken(token, sizeof token)) badToken(token);

@@ -11,6 +11,7 @@
 #include "koyo/object/CPDFStream.h"
 #include "koyo/object/FileLoad.h"
 #include "koyo/object/FileSave.h"
+#include "koyo/object/ObjectKey.h"
 #include "koyo/object/PendingFileSave.h"
 #include "koyo/object/ObjectWriter.h"
 #include "koyo/platform/Files.h"
@@ -187,7 +188,8 @@ int64_t CPDFDoc::StoreObjIn(const CPDFObjRef& ref, const CPDFObject* obj, int64_
   int64_t at = out.Tell();
   if (at < 0 || out.Error()) ThrowPDF(kDoc, "StoreObj", CPDFException::kRuntimeLibrary, out.ErrorText().c_str());
   out.WriteInt(ref.GetObjNum()).Put(' ').WriteInt(ref.GetGenNum()).WriteString(" obj").Apply(EndLine);
-  WriteObject(out, obj, nullptr);
+  ObjectKey key;
+  WriteObject(out, obj, KeyFor(ref, key));
   if (textEnd) *textEnd = out.Tell();
   out.Apply(EndLine).WriteString("endobj").Apply(EndLine);
   if (out.Error()) ThrowPDF(kDoc, "StoreObj", CPDFException::kRuntimeLibrary, out.ErrorText().c_str());

@@ -68,7 +68,62 @@ int64_t DeclaredLength(ObjectTable* doc, const CPDFDict& dict) {
   return n < 0 ? -1 : n;
 }
 
+// How many of the length bytes at start of an encrypted body are data: the
+// line end before "endstream" is not, and decrypted it would turn into a
+// byte of garbage. Length is taken when it leaves only line-end bytes over;
+// otherwise, for a block cipher, line ends are cut while the count is no
+// whole number of blocks.
+int64_t EncryptedLength(StreamLoad& in, ObjectTable* doc, const CPDFDict& dict, int64_t start, int64_t length,
+                        int32_t blockSize) {
+  const int64_t mark = in.Tell();
+  char tail[2] = {0, 0};
+  const int64_t tailLength = length < 2 ? length : 2;
+  if (tailLength > 0 && (in.Seek(start + length - tailLength) != 0 || in.Read(tail, tailLength) != tailLength)) {
+    FailIO();
+  }
+  if (mark >= 0) in.Seek(mark);
+  auto isEnd = [](char c) { return c == '\r' || c == '\n'; };
+  int64_t declared = DeclaredLength(doc, dict);
+  if (declared >= length - tailLength && declared <= length) {
+    bool onlyEnds = true;
+    for (int64_t i = declared; i < length; ++i) onlyEnds = onlyEnds && isEnd(tail[i - (length - tailLength)]);
+    if (onlyEnds) return declared;
+  }
+  int64_t n = length;
+  if (blockSize <= 1) return n;
+  for (int64_t i = tailLength - 1; i >= 0 && n % blockSize != 0 && isEnd(tail[i]); --i) --n;
+  return n;
+}
+
 }  // namespace
+
+void CPDFStream::ReadDecrypted(StreamLoad& in, const ObjectKey& key, const CPDFDict& dict, int64_t start,
+                               int64_t length) {
+  std::unique_ptr<ObjectCipher> cipher = key.NewStreamCipher(dict);
+  if (!cipher) ThrowPDF(kModule, kSerialize, CPDFException::kInternal, "ObjectCipher::SetKey()");
+  if (!cipher->Start(false)) ThrowPDF(kModule, kSerialize, CPDFException::kInternal, "ObjectCipher::Crypt()");
+  length = EncryptedLength(in, doc_, dict, start, length, cipher->BlockSize());
+  if (in.Seek(start) != 0) FailIO();
+  std::vector<char> block(kBlockSize);
+  std::string plain;
+  auto keep = [&] {
+    if (!plain.empty() && !data_->Append(plain.data(), static_cast<int64_t>(plain.size()))) {
+      ThrowPDF(kModule, kSerialize, CPDFException::kInternal, "TempHugeString::Append()");
+    }
+    plain.clear();
+  };
+  for (int64_t done = 0; done < length;) {
+    int64_t want = length - done < kBlockSize ? length - done : kBlockSize;
+    if (in.Read(block.data(), want) != want) FailIO();
+    if (!cipher->Update(block.data(), want, plain)) {
+      ThrowPDF(kModule, kSerialize, CPDFException::kInternal, "ObjectCipher::Crypt()");
+    }
+    keep();
+    done += want;
+  }
+  if (!cipher->Finish(plain)) ThrowPDF(kModule, kSerialize, CPDFException::kInvalidFormat, "invalid encrypted data");
+  keep();
+}
 
 CPDFStream::CPDFStream(ObjectTable* doc)
     : CPDFDict(kStream, "Stream"), doc_(doc), data_(std::make_unique<TempHugeString<char>>()) {}
@@ -280,25 +335,19 @@ std::unique_ptr<CPDFStream> CPDFStream::ReadBody(ObjectTable* doc, StreamLoad& i
   if (end < 0) FailIO();
   const int64_t length = end - start;
 
-  std::unique_ptr<ObjectCipher> cipher;
-  if (key) {
-    cipher = key->NewCipher();
-    if (!cipher) ThrowPDF(kModule, kSerialize, CPDFException::kInternal, "ObjectCipher::SetKey()");
-  }
   if (inFile) {
     // The bytes stay in the file until somebody needs them.
     stream->fileOffset_ = static_cast<FileLoad&>(in).WindowStart() + start;
     stream->fileLength_ = length;
     stream->unsettled_ = unsettled;
+  } else if (key) {
+    stream->ReadDecrypted(in, *key, *dict, start, length);
   } else {
     if (in.Seek(start) != 0) FailIO();
     std::vector<char> block(kBlockSize);
     for (int64_t done = 0; done < length;) {
       int64_t want = length - done < kBlockSize ? length - done : kBlockSize;
       if (in.Read(block.data(), want) != want) FailIO();
-      if (cipher && cipher->Crypt(reinterpret_cast<uint8_t*>(block.data()), want) < 0) {
-        ThrowPDF(kModule, kSerialize, CPDFException::kInternal, "ObjectCipher::Crypt()");
-      }
       if (!stream->data_->Append(block.data(), want)) {
         ThrowPDF(kModule, kSerialize, CPDFException::kInternal, "TempHugeString::Append()");
       }

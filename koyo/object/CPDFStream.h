@@ -102,6 +102,10 @@ public:
                                               std::unique_ptr<CPDFDict> dict);
 
 private:
+  // Reads the encrypted body of length bytes (up to "endstream") from start
+  // of in, decrypted with a cipher of key for a stream with the dictionary
+  // dict, into memory.
+  void ReadDecrypted(StreamLoad& in, const ObjectKey& key, const CPDFDict& dict, int64_t start, int64_t length);
   // Sets Length to n (telling the document when Length is indirect).
   bool UpdateLength(int64_t n);
   // Length and F of a stream just read: a number read for Length becomes an

@@ -53,14 +53,18 @@ void Rewind(StreamLoad& in, int64_t mark) {
   FailIO(module);
 }
 
-// Decrypts (or encrypts: the same) bytes in place with a fresh cipher for key.
+// Decrypts bytes in place with a fresh cipher for key.
 void CryptString(const char* module, const ObjectKey* key, TempString<char>& bytes) {
   if (!key) return;
   std::unique_ptr<ObjectCipher> cipher = key->NewCipher();
   if (!cipher) ThrowPDF(module, kSerialize, CPDFException::kInternal, "ObjectCipher::SetKey()");
-  if (bytes.Length() > 0 &&
-      cipher->Crypt(reinterpret_cast<uint8_t*>(bytes.Data()), bytes.Length()) < 0) {
-    ThrowPDF(module, kSerialize, CPDFException::kInternal, "ObjectCipher::Crypt()");
+  if (bytes.Length() == 0) return;
+  std::string plain;
+  if (!CryptBytes(*cipher, false, bytes.Data(), bytes.Length(), plain)) {
+    ThrowPDF(module, kSerialize, CPDFException::kInvalidFormat, "invalid encrypted data");
+  }
+  if (!bytes.Assign(plain.data(), static_cast<int64_t>(plain.size()))) {
+    ThrowPDF(module, kSerialize, CPDFException::kInternal, "TempString::Assign()");
   }
 }
 

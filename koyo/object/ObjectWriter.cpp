@@ -1,6 +1,7 @@
 #include "koyo/object/ObjectWriter.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -51,37 +52,47 @@ private:
 };
 
 // The bytes to write for a string: a copy encrypted with a fresh cipher when a
-// key is given, else the string's own bytes.
-const char* StringBytes(const CPDFString& string, const ObjectKey* key, std::string& scratch) {
+// key is given (its length in length), else the string's own bytes.
+const char* StringBytes(const CPDFString& string, const ObjectKey* key, std::string& scratch, int64_t& length) {
+  length = string.Length();
   if (!key) return string.c_str();
-  scratch.assign(string.c_str(), static_cast<size_t>(string.Length()));
   std::unique_ptr<ObjectCipher> cipher = key->NewCipher();
   if (!cipher) ThrowPDF("CPDFString", "Serialize", CPDFException::kInternal, "ObjectCipher::SetKey()");
-  if (!scratch.empty()) cipher->Crypt(reinterpret_cast<uint8_t*>(scratch.data()), static_cast<int64_t>(scratch.size()));
+  if (!CryptBytes(*cipher, true, string.c_str(), length, scratch)) {
+    ThrowPDF("CPDFString", "Serialize", CPDFException::kInternal, "ObjectCipher::Crypt()");
+  }
+  length = static_cast<int64_t>(scratch.size());
   return scratch.data();
 }
 
 void WriteString(StreamSave& out, const CPDFString& string, bool literal, const ObjectKey* key) {
   std::string scratch;
-  const char* bytes = StringBytes(string, key, scratch);
+  int64_t length = 0;
+  const char* bytes = StringBytes(string, key, scratch, length);
   if (literal) {
     out.Put('(');
-    EncodeLiteralBytes(out, bytes, string.Length());
+    EncodeLiteralBytes(out, bytes, length);
     out.Put(')');
   } else {
     out.Put('<');
-    EncodeHexBytes(out, bytes, string.Length());
+    EncodeHexBytes(out, bytes, length);
     out.Put('>');
   }
 }
 
-void WriteDictBody(StreamSave& out, const CPDFDict& dict, const ObjectKey* key) {
+// With length not negative, the Length entry is written as that number (the
+// size of an encrypted stream body).
+void WriteDictBody(StreamSave& out, const CPDFDict& dict, const ObjectKey* key, int64_t length = -1) {
   out.WriteString("<<").Apply(EndLine);
   for (auto it = dict.begin(); it != dict.end(); ++it) {
     out.Put('/');
     EncodeNameBytes(out, it->key.c_str(), it->key.Length());
     out.Put(' ');
-    WriteObject(out, it->value, key);
+    if (length >= 0 && std::strcmp(it->key.c_str(), "Length") == 0) {
+      out.WriteInt(length > INT32_MAX ? INT32_MAX : static_cast<int32_t>(length));
+    } else {
+      WriteObject(out, it->value, key);
+    }
     out.Apply(EndLine);
   }
   out.WriteString(">>");
@@ -222,13 +233,40 @@ void WriteObject(StreamSave& out, const CPDFAtom* atom, const ObjectKey* key) {
   }
 }
 
+// The stream's bytes encrypted in a copy with a cipher of key; throws when
+// they cannot be.
+std::string EncryptedBody(const CPDFStream& stream, const ObjectKey& key) {
+  const char* data = stream.GetData();  // null: the bytes could not be loaded
+  const int64_t size = data ? stream.GetSize() : 0;
+  std::unique_ptr<ObjectCipher> cipher = key.NewStreamCipher(stream);
+  if (!cipher) ThrowPDF("CPDFStream", "Serialize", CPDFException::kInternal, "ObjectCipher::SetKey()");
+  std::string body;
+  bool ok = cipher->Start(true);
+  const int64_t block = CPDFStream::kBlockSize;
+  for (int64_t done = 0; ok && done < size; done += block) {
+    ok = cipher->Update(data + done, std::min(block, size - done), body);
+  }
+  if (!ok || !cipher->Finish(body)) {
+    ThrowPDF("CPDFStream", "Serialize", CPDFException::kInternal, "ObjectCipher::Crypt()");
+  }
+  return body;
+}
+
 void WriteStream(StreamSave& out, const CPDFStream& stream, const ObjectKey* key) {
+  if (key) {
+    // Length counts the bytes as written, which a block cipher makes longer.
+    const std::string body = EncryptedBody(stream, *key);
+    WriteDictBody(out, stream, key, static_cast<int64_t>(body.size()));
+    out.Apply(EndLine).WriteString("stream\r\n");
+    out.Write(body.data(), static_cast<int64_t>(body.size()));
+    if (!body.empty() && body.back() != '\r' && body.back() != '\n') out.Apply(EndLine);
+    out.WriteString("endstream");
+    return;
+  }
   WriteDictBody(out, stream, key);
   out.Apply(EndLine).WriteString("stream\r\n");
   const int64_t block = CPDFStream::kBlockSize;
-  char last = 0;
-  int64_t written = 0;
-  if (!key && stream.InFile()) {
+  if (stream.InFile()) {
     // Copied from the document's file as it stands there, line end included.
     const char* path = stream.GetDoc() ? stream.GetDoc()->FilePath() : nullptr;
     FileLoad file;
@@ -250,25 +288,10 @@ void WriteStream(StreamSave& out, const CPDFStream& stream, const ObjectKey* key
   }
   const char* data = stream.GetData();  // null: the bytes could not be loaded
   const int64_t size = data ? stream.GetSize() : 0;
-  if (key && size > 0) {
-    std::unique_ptr<ObjectCipher> cipher = key->NewCipher();
-    if (!cipher) ThrowPDF("CPDFStream", "Serialize", CPDFException::kInternal, "ObjectCipher::SetKey()");
-    std::vector<char> buf(static_cast<size_t>(block));
-    for (int64_t done = 0; done < size;) {
-      int64_t n = std::min(block, size - done);
-      std::memcpy(buf.data(), data + done, static_cast<size_t>(n));
-      cipher->Crypt(reinterpret_cast<uint8_t*>(buf.data()), n);
-      out.Write(buf.data(), n);
-      last = buf[static_cast<size_t>(n - 1)];
-      done += n;
-    }
-    written = size;
-  } else if (size > 0) {
+  if (size > 0) {
     out.Write(data, size);
-    last = data[size - 1];
-    written = size;
+    if (data[size - 1] != '\r' && data[size - 1] != '\n') out.Apply(EndLine);
   }
-  if (written > 0 && last != '\r' && last != '\n') out.Apply(EndLine);
   out.WriteString("endstream");
 }
 

@@ -148,13 +148,16 @@ TEST(CPDFStreamTest, WritingAddsLineEndOnlyWhenNeeded) {
   std::string text = Written(&s, &key);
   EXPECT_EQ(text.find(big.substr(0, 64)), std::string::npos);
   EXPECT_TRUE(Data(s) == big);
-  // The body read back also holds the line end written before "endstream" (it
-  // decrypts to two more bytes); Length still gives the size.
+  // The line end written before "endstream" is no part of the encrypted body:
+  // decrypted it would add two bytes of garbage. Length says where the bytes end.
   auto back = Parse(text + "\nendobj", nullptr, &key);
   std::string got = Data(AsStream(back));
-  ASSERT_EQ(got.size(), big.size() + 2);
-  EXPECT_TRUE(got.compare(0, big.size(), big) == 0);
+  EXPECT_TRUE(got == big);
   EXPECT_EQ(static_cast<CPDFNumber*>(AsStream(back).Get_Length())->GetInt(), 10000);
+  // Without a usable Length the whole body up to "endstream" is decrypted.
+  std::string noLength = text;
+  noLength.replace(noLength.find("/Length 10000"), 13, "/Length 99999");
+  EXPECT_EQ(Data(AsStream(Parse(noLength + "\nendobj", nullptr, &key))).size(), big.size() + 2);
 }
 
 class StreamFileTest : public ::testing::Test {

@@ -42,7 +42,10 @@ TEST(Usage, HelpAndManualPageNameTheSameOptions) {
   // And every one of them is an option the parser knows.
   for (const std::string& option : help) {
     std::vector<std::string> args = {option};
-    if (option == "-o" || option == "--output-dir" || option == "--log" || option == "--temp-dir") args.push_back("x");
+    if (option == "-o" || option == "--output-dir" || option == "--log" || option == "--temp-dir" ||
+        option == "--password" || option == "--password-file") {
+      args.push_back("x");
+    }
     if (option == "-j" || option == "--jobs") args.push_back("2");
     if (option == "--substitute") args.push_back("MS-Mincho=IPAMincho");
     // The stand-in list takes no file.
