@@ -9,8 +9,10 @@
 
 #include "koyo/document/DocumentLibrary.h"
 #include "koyo/document/StandardSecurity.h"
+#include "koyo/document/XRefStream.h"
 #include "koyo/object/Boundary.h"
 #include "koyo/object/CPDFNumber.h"
+#include "koyo/object/CPDFStream.h"
 #include "koyo/object/FileLoad.h"
 #include "koyo/object/StreamLoad.h"
 #include "koyo/structure/CFDFCatalog.h"
@@ -61,6 +63,7 @@ void CPDFDoc::Close() {
   header_.reset();
   stored_.reset();
   loading_.clear();
+  objectStreams_.clear();
   if (input_) input_->Close();
   input_.reset();
   fileName_.clear();
@@ -206,13 +209,7 @@ void CPDFDoc::ReadStructure(StreamLoad& in) {
     if (!seen.insert(in.Tell()).second) {
       ThrowPDFFormat(kDoc, "Serialize", CPDFException::kInvalidFormat, "invalidprev: %" PRId64, prev);
     }
-    auto xref = std::make_unique<CPDFXRef>();
-    xref->Serialize(in);
-    bodies_.back()->Resize(xref->Count());
-    xrefs_.push_back(std::move(xref));
-    auto trailer = std::make_unique<CPDFTrailer>();
-    trailer->Serialize(this, in);
-    trailers_.push_back(std::move(trailer));
+    ReadSection(in);
 
     CPDFTrailer& last = *trailers_.back();
     if (!last.GetDict().HasKey("Prev")) break;
@@ -223,6 +220,34 @@ void CPDFDoc::ReadStructure(StreamLoad& in) {
     }
     prev = static_cast<CPDFNumber*>(value)->GetInt();
   }
+}
+
+void CPDFDoc::ReadSection(StreamLoad& in) {
+  auto xref = std::make_unique<CPDFXRef>();
+  auto trailer = std::make_unique<CPDFTrailer>();
+  const int64_t position = in.Tell();
+  char token[StreamLoad::kTokenSize];
+  bool table = in.GetToken(token, sizeof token) && std::strcmp(token, "xref") == 0;
+  if (in.Seek(position) != 0) SerializeFailure("ioerror");
+  if (table) {
+    xref->Serialize(in);
+    trailer->Serialize(this, in);
+    // A table that leaves objects of object streams to a stream beside it.
+    if (CPDFObject* hidden = trailer->GetDict().GetValue(nullptr, "XRefStm");
+        hidden && hidden->IsType(CPDFObject::kAnyNumber)) {
+      int64_t at = static_cast<CPDFNumber*>(hidden)->GetInt();
+      if (at < 0 || in.Seek(at) != 0) SerializeFailure("ioerror");
+      std::unique_ptr<CPDFStream> stream = ReadXRefStreamObject(this, in);
+      xref->SerializeStream(*stream, at, true);
+    }
+  } else {
+    std::unique_ptr<CPDFStream> stream = ReadXRefStreamObject(this, in);
+    xref->SerializeStream(*stream, position, false);
+    trailer->FromStream(this, *stream, position);
+  }
+  bodies_.back()->Resize(xref->Count());
+  xrefs_.push_back(std::move(xref));
+  trailers_.push_back(std::move(trailer));
 }
 
 void CPDFDoc::LocateLastXRef(StreamLoad& in) {

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -167,6 +168,9 @@ private:
   // The throwing halves of the operations above.
   void ReadStructure(StreamLoad& in);
   void LocateLastXRef(StreamLoad& in);
+  // Reads one section at the stream's position: a table and its trailer (and
+  // the stream its XRefStm names), or a cross-reference stream.
+  void ReadSection(StreamLoad& in);
   void OpenIn(DocumentLibrary* library, const char* path, const char* password);
   // method names the operation that fails when a part cannot be made.
   void AddUpdateSection(const char* method);
@@ -174,6 +178,19 @@ private:
   void CheckRoot();
   CPDFObject* GetObjIn(const CPDFObjRef& ref);
   std::unique_ptr<CPDFObject> LoadObjIn(const CPDFObjRef& ref, int64_t offset);
+  // An object kept in an object stream (ObjectStream.cpp).
+  struct ObjectStreamData {
+    struct Member {
+      int32_t number;
+      int64_t offset;  // in bytes
+    };
+    std::string bytes;
+    std::vector<Member> objects;
+  };
+  static constexpr size_t kObjectStreamCache = 16;
+  std::unique_ptr<CPDFObject> LoadCompressedChecked(const CPDFObjRef& ref, const XRefEntry& entry);
+  std::unique_ptr<CPDFObject> LoadCompressedIn(const CPDFObjRef& ref, const XRefEntry& entry);
+  const ObjectStreamData& ObjectStreamIn(int32_t number);
   void RegistObjIn(CPDFObject* obj, const CPDFObjRef* proposed, CPDFObjRef* out);
   void UpdateObjIn(const CPDFObjRef& ref);
   void DeleteObjIn(const CPDFObjRef& ref);
@@ -187,6 +204,11 @@ private:
   void MergeSections();
   void WriteSection();
   void CommitSection();
+  // Whether the section is written as a cross-reference stream, the number
+  // its object takes, and the writing itself (XRefStreamWrite.cpp).
+  bool WritesXRefStream(const CPDFXRef& written) const;
+  int32_t XRefStreamNumber(const CPDFXRef& written) const;
+  void WriteXRefStream(StreamSave& out, const CPDFXRef& written, int64_t position, int32_t number);
   // Closes the output of the prepared save and, when it is marked for removal,
   // removes it (or cuts the appended file back, see SetKeepOutputOnClose).
   void ReleaseSaveState();
@@ -212,6 +234,8 @@ private:
   // Objects being read right now, innermost last: a reference back into this
   // chain (an object whose reading needs itself) fails instead of recursing.
   std::vector<CPDFObjRef> loading_;
+  // The decoded object streams read so far (a few of them).
+  std::map<int32_t, ObjectStreamData> objectStreams_;
 };
 
 }  // namespace koyo

@@ -84,7 +84,10 @@ CPDFObject* CPDFDoc::GetObjIn(const CPDFObjRef& ref) {
     if (stored_ && stored_->GetEntry(ref.GetObjNum())) return nullptr;
     const XRefEntry* entry = xrefs_[i]->GetEntry(ref.GetObjNum());
     if (!entry || !entry->inUse) continue;
-    std::unique_ptr<CPDFObject> loaded = LoadObjIn(ref, entry->offset);
+    // A compressed object has generation 0; another generation names nothing.
+    if (entry->stream && ref.GetGenNum() != 0) return nullptr;
+    std::unique_ptr<CPDFObject> loaded =
+        entry->stream ? LoadCompressedChecked(ref, *entry) : LoadObjIn(ref, entry->offset);
     if (!loaded) ThrowPDF(kDoc, "GetObj", CPDFException::kInternal, "CPDFDoc::LoadObj()");
     CPDFObject* obj = loaded.get();
     if (!bodies_[i]->SetObj(ref, obj)) ThrowPDF(kDoc, "GetObj", CPDFException::kInternal, "CPDFBody::SetObj()");
@@ -92,6 +95,17 @@ CPDFObject* CPDFDoc::GetObjIn(const CPDFObjRef& ref) {
     return obj;
   }
   return nullptr;
+}
+
+std::unique_ptr<CPDFObject> CPDFDoc::LoadCompressedChecked(const CPDFObjRef& ref, const XRefEntry& entry) {
+  // An object stream that holds itself, or a chain of them, ends here.
+  if (std::find(loading_.begin(), loading_.end(), ref) != loading_.end() ||
+      loading_.size() >= static_cast<size_t>(kMaxLoadDepth)) {
+    ThrowPDFFormat(kDoc, "LoadObj", CPDFException::kInvalidFormat, "invalidobjref: %d %d", ref.GetObjNum(),
+                   ref.GetGenNum());
+  }
+  LoadingMark mark(loading_, ref);
+  return LoadCompressedIn(ref, entry);
 }
 
 CPDFObject* CPDFDoc::LoadObj(const CPDFObjRef& ref, int64_t offset) {

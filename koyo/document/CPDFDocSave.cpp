@@ -238,18 +238,31 @@ void CPDFDoc::WriteSection() {
         save_.movedWindows.push_back({entry.objNum, entry.genNum, data});
       }
     } else {
-      std::unique_ptr<CPDFObject> loaded(LoadObj(ref, entry.offset));
+      std::unique_ptr<CPDFObject> loaded(
+          entry.stream ? BoundaryValue<CPDFObject*>(error_, kDoc, "LoadObj", nullptr,
+                                                    [&] { return LoadCompressedChecked(ref, entry).release(); })
+                       : LoadObj(ref, entry.offset));
       if (!loaded) fail(CPDFException::kInternal, "CPDFDoc::LoadObj()");
       offset = StoreObj(ref, loaded.get());
       if (offset < 0) fail(CPDFException::kInternal, "CPDFDoc::StoreObj()");
     }
     entry.offset = offset;
+    entry.stream = 0;
     if (!written.SetEntry(entry)) fail(CPDFException::kInternal, "CPDFXRef::SetEntry()");
     save_.newOffsets[entry.objNum] = offset;
   }
 
   int64_t position = out.Tell();
   if (position < 0 || out.Error()) fail(CPDFException::kRuntimeLibrary, out.ErrorText().c_str());
+  save_.xrefStreamNumber = 0;
+  if (WritesXRefStream(written)) {
+    const int32_t number = XRefStreamNumber(written);
+    WriteXRefStream(out, written, position, number);
+    if (!out.Flush() || out.Error()) fail(CPDFException::kRuntimeLibrary, out.ErrorText().c_str());
+    save_.xrefStreamNumber = number;
+    save_.xrefPosition = position;
+    return;
+  }
   written.Write(out);
   const int64_t previousStart = trailer->GetStartXRef();
   trailer->SetStartXRef(position);
@@ -264,12 +277,31 @@ void CPDFDoc::WriteSection() {
   save_.xrefPosition = position;
 }
 
+bool CPDFDoc::WritesXRefStream(const CPDFXRef& written) const {
+  if (GetTrailer()->IsFromStream()) return true;
+  // An object of an object stream can only be listed by a stream.
+  for (const auto& [number, entry] : written.GetEntries()) {
+    if (entry.inUse && entry.stream) return true;
+  }
+  return false;
+}
+
 void CPDFDoc::CommitSection() {
   CPDFXRef* xref = GetXRef();
   for (const auto& [number, offset] : save_.newOffsets) {
     if (XRefEntry* entry = xref->GetEntry(number)) entry->offset = offset;
   }
   GetTrailer()->SetStartXRef(save_.xrefPosition);
+  if (const int32_t number = save_.xrefStreamNumber) {
+    // The stream's object is part of the file now: later updates number after it.
+    XRefEntry self;
+    self.objNum = number;
+    self.offset = save_.xrefPosition;
+    self.inUse = 1;
+    if (xref->Count() < number) xref->Resize(number);
+    xref->SetEntry(self);
+    GetTrailer()->Set_Size(number + 1);
+  }
   CPDFBody* body = GetBody();
   for (const auto& moved : save_.movedWindows) {
     auto* stream = dynamic_cast<CPDFStream*>(body->GetObj(CPDFObjRef(moved.objNum, moved.genNum)));
