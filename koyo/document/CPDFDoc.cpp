@@ -70,6 +70,7 @@ void CPDFDoc::Close() {
   pendingCopy_.clear();
   pendingReady_ = nullptr;
   incremental_ = 0;
+  recovered_ = false;
   linearized_ = 0;
 }
 
@@ -100,8 +101,39 @@ void CPDFDoc::OpenIn(DocumentLibrary* library, const char* path, const char* pas
   }
   input_ = std::move(in);
 
-  if (!Serialize(*input_)) OpenFailure(CPDFException::kInternal, "CPDFDoc::Serialize()");
+  // A damaged file is read a second way, once: by the objects found in it.
+  const ReadResult read = ReadAndCheck(password);
+  if (read == ReadResult::kRead) return;
+  if (read == ReadResult::kRefused || !recoverDamaged_) throw CPDFException(error_);
+  const CPDFException strict = error_;
+  if (!Recover(password)) {
+    std::string reason = error_.Factor;
+    error_.Clear();
+    ThrowPDFFormat(strict.Module.c_str(), strict.Method.c_str(), strict.Type, "%s; not recoverable: %s",
+                   strict.Factor.c_str(), reason.c_str());
+  }
+}
 
+CPDFDoc::ReadResult CPDFDoc::ReadAndCheck(const char* password) {
+  bool structure = false;
+  try {
+    if (!Serialize(*input_)) OpenFailure(CPDFException::kInternal, "CPDFDoc::Serialize()");
+    RealizeSections();
+    structure = true;
+    CheckEncryption(password);
+    CheckRoot();
+    return ReadResult::kRead;
+  } catch (const CPDFException& failure) {
+    if (error_.IsEmpty()) error_ = failure;
+  }
+  // Neither a file that is no PDF file nor an encrypted one is any clearer
+  // when searched.
+  if (error_.Module == "CPDFHeader") return ReadResult::kRefused;
+  if (structure && GetTrailer() && GetTrailer()->GetDict().HasKey("Encrypt")) return ReadResult::kRefused;
+  return ReadResult::kDamaged;
+}
+
+void CPDFDoc::RealizeSections() {
   stored_ = std::make_unique<CPDFXRef>();
   if (!stored_->Create(this, nullptr)) OpenFailure(CPDFException::kInternal, "CPDFXRef::Create()");
 
@@ -131,9 +163,6 @@ void CPDFDoc::OpenIn(DocumentLibrary* library, const char* path, const char* pas
       }
     }
   }
-
-  CheckEncryption(password);
-  CheckRoot();
 }
 
 void CPDFDoc::AddUpdateSection(const char* method) {

@@ -66,6 +66,12 @@ public:
   bool IsFDF() const { return header_ && header_->IsFDF(); }
   bool IsLinearized() const { return linearized_ != 0; }
   bool IsIncremental() const { return incremental_ != 0; }
+  // With recovery on (off unless set), a file whose cross-reference
+  // sections or trailer cannot be read, or do not lead to its catalog, is
+  // read by the objects found in it instead; its next update lists every
+  // object of the file. IsRecovered says that happened.
+  void SetRecoverDamaged(bool on) { recoverDamaged_ = on; }
+  bool IsRecovered() const { return recovered_; }
 
   // The newest section's parts; null when there is none.
   CPDFBody* GetBody() const { return bodies_.empty() ? nullptr : bodies_.front().get(); }
@@ -172,6 +178,18 @@ private:
   // the stream its XRefStm names), or a cross-reference stream.
   void ReadSection(StreamLoad& in);
   void OpenIn(DocumentLibrary* library, const char* path, const char* password);
+  enum class ReadResult { kRead, kRefused, kDamaged };
+  // Reads the sections, adds the update section and checks encryption and
+  // the catalog; the error record holds the cause when the result is not kRead.
+  ReadResult ReadAndCheck(const char* password);
+  void RealizeSections();
+  // The second way of reading, by the objects found in the file
+  // (Recovery.cpp): false with the reason in the error record.
+  bool Recover(const char* password);
+  void RecoverIn();
+  void TakeRecoveredTrailer(const std::string& bytes, const std::vector<int64_t>& positions,
+                            const std::vector<CPDFObjRef>& xrefStreams, CPDFDict& dict);
+  bool RootIsCatalog(const CPDFDict& dict);
   // method names the operation that fails when a part cannot be made.
   void AddUpdateSection(const char* method);
   void CheckEncryption(const char* password);
@@ -228,6 +246,8 @@ private:
   std::unique_ptr<CPDFXRef> stored_;
   CPDFSaveState save_;
   bool keepOutputOnClose_ = false;
+  bool recoverDamaged_ = false;
+  bool recovered_ = false;
   // Set by SetPendingCopy until a save has made the copy the document's file.
   std::string pendingCopy_;
   std::function<bool()> pendingReady_;

@@ -218,6 +218,13 @@ void CPDFDoc::WriteSection() {
   for (const auto& [number, entry] : xref->GetEntries()) {
     if (entry.inUse && number >= 1 && number <= xref->Count()) inUse.push_back(entry);
   }
+  // The first update of a file read by searching it lists every object found,
+  // where it was found: the sections in front of it cannot be read.
+  if (recovered_ && xrefs_.size() == 2) {
+    for (const auto& [number, entry] : xrefs_.back()->GetEntries()) {
+      if (entry.inUse && number <= written.Count() && !xref->GetEntry(number)) written.SetEntry(entry);
+    }
+  }
   for (XRefEntry entry : inUse) {
     CPDFObjRef ref(entry.objNum, entry.genNum);
     int64_t offset = -1;

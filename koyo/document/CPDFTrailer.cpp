@@ -112,6 +112,11 @@ bool CPDFTrailer::Create(CPDFDoc* doc, const CPDFTrailer* previous) {
     CPDFAtom* copy = CopyKeepingReferences(it->value);
     if (!copy || !dict_.Insert(it->key, copy)) return false;
   }
+  // A section found by searching a damaged file has no place to point back to.
+  if (previous->startXRef_ < 0) {
+    dict_.Erase(CPDFName("Prev"));
+    return true;
+  }
   return Set_Prev(previous->startXRef_);
 }
 

@@ -45,7 +45,7 @@ public:
   // decoded bytes) found at position. With fillOnly (the stream a table names
   // with XRefStm) it only adds entries where the table has none in use and
   // leaves the section's position and free-list head alone. Throws
-  // ("CPDFXRef", "SerializeStream", 4, ...) on bad input.
+  // ("CPDFXRef", "Serialize", 4, ...) on bad input.
   void SerializeStream(const CPDFStream& stream, int64_t position, bool fillOnly);
   // Attaches the section to doc.
   bool Realize(CPDFDoc* doc) {

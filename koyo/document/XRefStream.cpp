@@ -24,7 +24,7 @@ namespace koyo {
 namespace {
 
 constexpr const char* kModule = "CPDFXRef";
-constexpr const char* kMethod = "SerializeStream";
+constexpr const char* kMethod = "Serialize";
 // Widest field: an offset of 64 bits.
 constexpr int32_t kMaxFieldWidth = 8;
 

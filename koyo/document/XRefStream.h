@@ -11,7 +11,7 @@ class CPDFStream;
 class StreamLoad;
 
 // Reads "num gen obj" and the stream object that follows, at the stream's
-// position. Throws ("CPDFXRef", "SerializeStream", 4, ...) when it is not a
+// position. Throws ("CPDFXRef", "Serialize", 4, ...) when it is not a
 // stream whose Type is XRef.
 std::unique_ptr<CPDFStream> ReadXRefStreamObject(CPDFDoc* doc, StreamLoad& in);
 
