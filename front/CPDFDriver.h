@@ -55,6 +55,9 @@ public:
   // When set, a page whose resources hold no fonts is passed over instead of
   // ending the run with "cannot get PDF Resources".
   void SetSkipPagesWithoutFonts(bool skip) { skipPagesWithoutFonts_ = skip; }
+  // When set, a failure message ends with its cause in a user's words
+  // (": encrypted, no password given"); the log keeps the record either way.
+  void SetExplainFailures(bool explain) { explainFailures_ = explain; }
   // The name failure messages give the file (default: the path Run works on).
   void SetDisplayPath(const std::string& path) { displayPath_ = path; }
   // Receives what the run does with each font (may be null).
@@ -89,6 +92,7 @@ private:
   bool keepFileOnFailure_ = false;
   bool dryRun_ = false;
   bool skipPagesWithoutFonts_ = false;
+  bool explainFailures_ = false;
   RepairObserver* observer_ = nullptr;
   koyo::platform::FileCopy* copy_ = nullptr;
   std::string displayPath_;

@@ -13,6 +13,12 @@ struct RepairOptions {
   std::string tempDir;
   // Examine and report the fonts, write nothing (no copy, no update).
   bool dryRun = false;
+  // Pass over a page whose resources have no Font entry (a scanned or blank
+  // page) instead of failing the run with "cannot get PDF Resources".
+  bool skipPagesWithoutFonts = false;
+  // Messages for a person at the command line: a failure names the input
+  // (not the output or working copy) and ends with its cause in words.
+  bool explainFailures = false;
   // Receives what happens to each font; may be null.
   RepairObserver* observer = nullptr;
 };

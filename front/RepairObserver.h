@@ -53,8 +53,9 @@ struct FontVisit {
 class RepairObserver {
 public:
   virtual ~RepairObserver() = default;
-  // The page count, once known (-1 when it cannot be read).
-  virtual void OnDocument(int32_t /*pageCount*/) {}
+  // The page count, once known (-1 when it cannot be read), and whether the
+  // file was damaged and read by the objects found in it.
+  virtual void OnDocument(int32_t /*pageCount*/, bool /*recovered*/) {}
   // A font replaced (or, in a dry run, one that would be) and the CMap the new
   // font is encoded with.
   virtual void OnReplaced(const FontVisit& /*font*/, const std::string& /*encoding*/) {}

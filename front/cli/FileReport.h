@@ -29,6 +29,7 @@ struct FileReport {
   bool dryRun = false;
   std::string message;        // the failure message; empty on success
   int32_t pages = -1;         // -1 while unknown
+  bool recovered = false;     // the file was damaged and read by the objects found in it
   std::vector<ReplacedFont> replaced;
   std::vector<SkippedFont> skipped;
 };

@@ -32,6 +32,7 @@ std::string FormatJsonReport(const FileReport& report) {
   out += Field("message", JsonString(PathText(report.message))) + ",";
   out += Field("dryRun", report.dryRun ? "true" : "false") + ",";
   out += Field("pages", report.pages < 0 ? "null" : Number(report.pages)) + ",";
+  out += Field("recovered", report.recovered ? "true" : "false") + ",";
   out += "\"replaced\":[";
   for (size_t i = 0; i < report.replaced.size(); ++i) {
     const ReplacedFont& f = report.replaced[i];

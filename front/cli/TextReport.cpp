@@ -65,6 +65,7 @@ std::string FormatTextReport(const FileReport& report) {
   out += ": ";
   out += report.pages < 0 ? std::string("? pages") : Count(report.pages, "page", "pages");
   out += ", ";
+  if (report.recovered) out += "damaged file recovered, ";
   if (report.replaced.empty()) {
     out += "nothing to replace";
   } else {

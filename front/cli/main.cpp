@@ -45,6 +45,9 @@ FileReport RepairOne(const PlannedFile& file, bool dryRun) {
   kanafix::RepairOptions options;
   options.tempDir = kanafix::ProcessTempDir();
   options.dryRun = dryRun;
+  // The tool passes over scanned and blank pages; the exports do not.
+  options.skipPagesWithoutFonts = true;
+  options.explainFailures = true;
   options.observer = &collector;
   std::string message;
   const char* output = file.inPlace ? nullptr : file.output.c_str();

@@ -180,9 +180,16 @@ void CPDFDoc::RegistObjIn(CPDFObject* obj, const CPDFObjRef* proposed, CPDFObjRe
   }
 
   CPDFObjRef made;
+  // The head of the free list is only taken when it names a free entry that
+  // may be used again: files carry heads that point nowhere (a number beyond
+  // every section), and an entry of generation 65535 is never reused.
+  XRefEntry* reusable = nullptr;
   if (!IsFDF() && xref->GetFreeHead() != 0) {
     XRefEntry* entry = xref->GetEntry(xref->GetFreeHead());
-    if (!entry || entry->inUse) fail("CPDFXRef::GetEntry()");
+    if (entry && !entry->inUse && entry->genNum < 65535) reusable = entry;
+  }
+  if (reusable) {
+    XRefEntry* entry = reusable;
     made.Set(entry->objNum, entry->genNum);
     if (!body->SetObj(made, obj)) fail("CPDFBody::SetObj()");
     xref->SetFreeHead(xref->NextFree(*entry));
