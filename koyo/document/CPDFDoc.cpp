@@ -48,6 +48,21 @@ int64_t DecimalOffset(const char* s) {
   return negative ? -v : v;
 }
 
+// The catalog as readers take it: a dictionary with a page tree is the
+// catalog whatever its Type says (a wrong or missing Type is common).
+CPDFObject* MakeLenientCatalog(ObjectTable* doc, CPDFObject* value) {
+  if (CPDFObject* made = MakeAs<CPDFCatalog>(doc, value)) return made;
+  auto* dict = value && value->GetType() == CPDFObject::kDict ? static_cast<CPDFDict*>(value) : nullptr;
+  CPDFObject* pages = dict ? dict->GetValue(doc, "Pages") : nullptr;
+  if (!pages || !pages->IsType(CPDFObject::kDict)) return nullptr;
+  auto* made = new CPDFCatalog;
+  if (!made->Realize(doc, value)) {
+    delete made;
+    return nullptr;
+  }
+  return made;
+}
+
 }  // namespace
 
 CPDFDoc::CPDFDoc() = default;
@@ -203,7 +218,7 @@ void CPDFDoc::CheckRoot() {
   // A Root the catalog test refuses stays a plain dictionary; one that passes
   // must realize. The wrapper takes the place of the value read, under its
   // reference.
-  MakeFn makeCatalog = IsFDF() ? MakeAs<CFDFCatalog> : MakeAs<CPDFCatalog>;
+  MakeFn makeCatalog = IsFDF() ? MakeAs<CFDFCatalog> : MakeLenientCatalog;
   if (!RealizeKey(this, trailer, "Root", CPDFObject::kDict, makeCatalog)) {
     OpenFailure(CPDFException::kInternal, IsFDF() ? "CFDFCatalog::Realize()" : "CPDFCatalog::Realize()");
   }
