@@ -285,6 +285,9 @@ void CPDFDoc::WriteSection() {
 }
 
 bool CPDFDoc::WritesXRefStream(const CPDFXRef& written) const {
+  // An FDF file is always saved whole, every object written as one of its
+  // own: a table lists it.
+  if (IsFDF()) return false;
   if (GetTrailer()->IsFromStream()) return true;
   // An object of an object stream can only be listed by a stream.
   for (const auto& [number, entry] : written.GetEntries()) {

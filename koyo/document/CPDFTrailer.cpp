@@ -114,7 +114,10 @@ bool CPDFTrailer::Create(CPDFDoc* doc, const CPDFTrailer* previous) {
   }
   // A section found by searching a damaged file has no place to point back to.
   if (previous->startXRef_ < 0) {
-    dict_.Erase(CPDFName("Prev"));
+    if (auto it = dict_.FindKey("Prev"); it != dict_.end()) {
+      CPDFDict::DeleteAtom(&it->value);  // erasing leaves the value to the caller
+      dict_.Erase(it);
+    }
     return true;
   }
   return Set_Prev(previous->startXRef_);

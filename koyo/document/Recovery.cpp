@@ -34,6 +34,14 @@ constexpr size_t kTypeWindow = 1024;
 
 [[noreturn]] void Fail(const char* factor) { ThrowPDF(kDoc, "Recover", CPDFException::kInvalidFormat, factor); }
 
+// Erasing an entry leaves its value to the caller: it is destroyed here.
+void RemoveEntry(CPDFDict& dict, const char* key) {
+  auto it = dict.FindKey(key);
+  if (it == dict.end()) return;
+  CPDFDict::DeleteAtom(&it->value);
+  dict.Erase(it);
+}
+
 struct FoundObject {
   int32_t generation = 0;
   int64_t offset = 0;
@@ -224,7 +232,7 @@ void CPDFDoc::RecoverIn() {
   TakeRecoveredTrailer(bytes, found.trailers, xrefStreams, dict);
   if (!RootIsCatalog(dict)) {
     // The last object that says it is the catalog.
-    dict.Erase(CPDFName("Root"));
+    RemoveEntry(dict, "Root");
     for (auto it = found.objects.rbegin(); it != found.objects.rend(); ++it) {
       if (!it->second.catalog) continue;
       dict.Insert("Root", new CPDFObjRef(it->first, it->second.generation));

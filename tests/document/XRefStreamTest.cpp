@@ -190,8 +190,7 @@ TEST(XRefStream, FreeEntriesGenerationsAndMissingObjectsReadAsFormatSays) {
 }
 
 TEST(XRefStream, FilesWrittenByOtherProgramsOpenAndWalk) {
-  // (Files whose streams are compressed join this list once the filters read them.)
-  const char* files[] = {"qpdf-objstm-plain.pdf"};
+  const char* files[] = {"qpdf-objstm-plain.pdf", "qpdf-objstm-flate.pdf", "qpdf-objstm-linearized.pdf"};
   for (const char* name : files) {
     SCOPED_TRACE(name);
     std::string path = std::string(KOYO_TEST_DATA) + "/document/" + name;
