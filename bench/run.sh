@@ -6,7 +6,7 @@
 #     --scratch DIR   where the input files are made and kept (default:
 #                     /tmp/kanafix-bench; files already there are reused)
 #     --runs N        timed rounds per file (default 10), after 1 warm-up round
-#     --only small|large|costs|forms   one part instead of all four
+#     --only small|large|costs|forms|objstm   one part instead of all five
 #     --harness       time the harness instead of the tool: its whole repair
 #                     (--repair) when the front end is built, else open+walk
 #     --no-qpdf       leave qpdf out
@@ -29,6 +29,11 @@
 # XObject of its own on every page (make_big_pdf.py --form-per-page): the
 # repair then also looks through 10 000 forms for fonts. Goal: the file with
 # forms costs at most twice the time of the one without.
+#
+# The objstm part times a 10 000-page file (fonts as in the large preset,
+# 2 000-byte content streams) that qpdf has rewritten with object streams and
+# a cross-reference stream: the repair then reads every page from object
+# streams and appends its update as a cross-reference stream.
 # Paths must not contain spaces (hyperfine runs the commands without a shell).
 # Needs hyperfine, python3 (and qpdf unless --no-qpdf).
 set -eu
@@ -54,8 +59,8 @@ while [ $# -gt 0 ]; do
   esac
 done
 case "$only" in
-  ""|small|large|costs|forms) ;;
-  *) echo "run.sh: --only takes small, large, costs or forms" >&2; exit 2 ;;
+  ""|small|large|costs|forms|objstm) ;;
+  *) echo "run.sh: --only takes small, large, costs, forms or objstm" >&2; exit 2 ;;
 esac
 
 . "$here/common.sh"
@@ -261,9 +266,28 @@ print("without / cp          %.2f" % (med["without"] / med["cp"]))
 EOF
 }
 
+# The 10 000-page file with object streams and a cross-reference stream.
+bench_objstm() {
+  name=objstm
+  if [ ! -s "$scratch/$name.pdf" ]; then
+    python3 "$here/make_big_pdf.py" --quiet --pages 10000 --content-bytes 2000 "$scratch/$name.classic.pdf"
+    qpdf --object-streams=generate "$scratch/$name.classic.pdf" "$scratch/$name.pdf"
+    rm -f "$scratch/$name.classic.pdf"
+  fi
+  echo
+  echo "== $name: $(wc -c <"$scratch/$name.pdf") bytes, 10000 pages, object streams and a cross-reference stream"
+  rounds "$name" "$qpdf"
+  summarize "$name" 10000
+  in="$scratch/$name.pdf"
+  out="$scratch/$name.out.pdf"
+  rm -f "$out"; echo "peak memory: $label $(peak $tool $mode "$in" "$out") KiB"
+  rm -f "$out"
+}
+
 if [ -z "$only" ] || [ "$only" = small ]; then bench_file small 1000 1.30; fi
 if [ -z "$only" ] || [ "$only" = large ]; then bench_file large 10000 1.20 1; fi
 if [ -z "$only" ] || [ "$only" = costs ]; then bench_costs; fi
 if [ -z "$only" ] || [ "$only" = forms ]; then bench_forms; fi
+if [ -z "$only" ] || [ "$only" = objstm ]; then bench_objstm; fi
 echo
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg) (2 shared cores: re-run when it is low)"

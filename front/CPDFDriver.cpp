@@ -9,6 +9,7 @@
 #include "front/DriverMessage.h"
 #include "front/FontReplacer.h"
 #include "front/FontVerdict.h"
+#include "front/FailureReason.h"
 #include "front/FontWalk.h"
 #include "front/Log.h"
 #include "front/RepairObserver.h"
@@ -65,6 +66,9 @@ CPDFDriver::~CPDFDriver() = default;
 
 void CPDFDriver::Report(const DriverFailure& failure) {
   message_ = failure.message;
+  if (explainFailures_ && failure.record) {
+    if (std::string reason = FailureReason(*failure.record); !reason.empty()) message_ += ": " + reason;
+  }
   if (failure.quiet) return;
   LogLine("%%%%[ Error: %s ]%%%%", message_.c_str());
   if (failure.record) LogException(*failure.record);
@@ -113,12 +117,15 @@ void CPDFDriver::RunOpen(const std::string& file) {
 
   if (observer_ && doc_->IsEncrypted()) observer_->OnEncrypted(doc_->DescribeSecurity());
   const int32_t pageCount = doc_->GetPageCount();
-  if (observer_) observer_->OnDocument(pageCount);
+  if (observer_) observer_->OnDocument(pageCount, doc_->IsRecovered());
 
   // An FDF file has no pages and so no fonts to replace. It is left as it is:
   // a document of that kind is always saved whole, and a whole save would
   // rewrite the caller's file from the update section alone.
   if (doc_->IsFDF()) return;
+  // A page tree whose size cannot be read would be a walk over no pages, and
+  // a run that looked at nothing is no success.
+  if (pageCount < 0) ThrowDriverFailure(&doc_->GetError(), "cannot get PDF Page count");
 
   PrepareSave(file);
   met_.clear();

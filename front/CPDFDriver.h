@@ -67,6 +67,9 @@ public:
   void SetWriteOnlyChanges(bool only) { writeOnlyChanges_ = only; }
   // The fonts the last run replaced (or, in a dry run, would replace).
   int ReplacedCount() const { return replaced_; }
+  // When set, a failure message ends with its cause in a user's words
+  // (": encrypted, no password given"); the log keeps the record either way.
+  void SetExplainFailures(bool explain) { explainFailures_ = explain; }
   // The name failure messages give the file (default: the path Run works on).
   void SetDisplayPath(const std::string& path) { displayPath_ = path; }
   // Receives what the run does with each font (may be null).
@@ -107,6 +110,7 @@ private:
   bool skipPagesWithoutFonts_ = false;
   bool writeOnlyChanges_ = false;
   int replaced_ = 0;
+  bool explainFailures_ = false;
   RepairObserver* observer_ = nullptr;
   koyo::platform::FileCopy* copy_ = nullptr;
   std::string displayPath_;

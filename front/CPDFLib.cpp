@@ -112,6 +112,9 @@ CPDFDoc* CPDFLib::OpenDoc(const char* path, const char* password, CPDFException*
     if (error) *error = CPDFException("CPDFLib", "OpenDoc", CPDFException::kRuntimeLibrary, "out of memory");
     return nullptr;
   }
+  // Documents opened for a repair are read as readers read them: a damaged
+  // file by the objects found in it.
+  doc->SetRecoverDamaged(true);
   if (!doc->Open(this, path, password)) {
     if (error) *error = doc->GetError();
     return nullptr;

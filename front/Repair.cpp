@@ -67,6 +67,8 @@ bool RunDriver(const char* runPath, const char* shownPath, bool keepOnFailure, c
   }
   driver->SetKeepFileOnFailure(keepOnFailure);
   driver->SetDryRun(options.dryRun);
+  driver->SetSkipPagesWithoutFonts(options.skipPagesWithoutFonts);
+  driver->SetExplainFailures(options.explainFailures);
   driver->SetObserver(options.observer);
   driver->SetPassword(options.password);
   driver->SetDisplayPath(shownPath);
@@ -170,7 +172,9 @@ int RepairFile(const char* inputPath, const char* outputPath, const char* versio
     SetDriverMessage(text, "system error: %s", koyo::platform::LastErrorText().c_str());
     return Fail(message, text);
   }
-  if (!RunWhileCopying(input, target, options, copy, text)) return Fail(message, text);
+  if (!RunWhileCopying(input, options.explainFailures ? input : target, options, copy, text)) {
+    return Fail(message, text);
+  }
   return 0;
 }
 

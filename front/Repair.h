@@ -21,6 +21,12 @@ struct RepairOptions {
   // The password of an encrypted file (user or owner), tried after the
   // empty user password; unset: only the empty one is tried.
   std::optional<std::string> password;
+  // Pass over a page whose resources have no Font entry (a scanned or blank
+  // page) instead of failing the run with "cannot get PDF Resources".
+  bool skipPagesWithoutFonts = false;
+  // Messages for a person at the command line: a failure names the input
+  // (not the output or working copy) and ends with its cause in words.
+  bool explainFailures = false;
   // Receives what happens to each font; may be null.
   RepairObserver* observer = nullptr;
   // Work with the library instance this process keeps (made by the first run

@@ -71,8 +71,9 @@ inline std::string FontPlaceText(const FontVisit& font) {
 class RepairObserver {
 public:
   virtual ~RepairObserver() = default;
-  // The page count, once known (-1 when it cannot be read).
-  virtual void OnDocument(int32_t /*pageCount*/) {}
+  // The page count, once known (-1 when it cannot be read), and whether the
+  // file was damaged and read by the objects found in it.
+  virtual void OnDocument(int32_t /*pageCount*/, bool /*recovered*/) {}
   // The file is encrypted; handler names its security handler ("RC4 128-bit,
   // revision 3"). Called once the file has opened, before OnDocument.
   virtual void OnEncrypted(const std::string& /*handler*/) {}

@@ -30,6 +30,7 @@ struct FileReport {
   std::string message;        // the failure message; empty on success
   int32_t pages = -1;         // -1 while unknown
   std::string security;       // the security handler of an encrypted file, e.g. "AES-256, revision 6"; empty otherwise
+  bool recovered = false;     // the file was damaged and read by the objects found in it
   std::vector<ReplacedFont> replaced;
   std::vector<SkippedFont> skipped;
 };

@@ -36,6 +36,7 @@ std::string FormatJsonReport(const FileReport& report) {
   out += Field("pages", report.pages < 0 ? "null" : Number(report.pages)) + ",";
   out += Field("encrypted", report.security.empty() ? "false" : "true") + ",";
   out += Field("security", report.security.empty() ? "null" : JsonString(report.security)) + ",";
+  out += Field("recovered", report.recovered ? "true" : "false") + ",";
   out += "\"replaced\":[";
   for (size_t i = 0; i < report.replaced.size(); ++i) {
     const ReplacedFont& f = report.replaced[i];

@@ -12,7 +12,10 @@ namespace kanafix::cli {
 class ReportCollector : public RepairObserver {
 public:
   explicit ReportCollector(FileReport& report) : report_(report) {}
-  void OnDocument(int32_t pageCount) override { report_.pages = pageCount; }
+  void OnDocument(int32_t pageCount, bool recovered) override {
+    report_.pages = pageCount;
+    report_.recovered = recovered;
+  }
   void OnEncrypted(const std::string& handler) override { report_.security = handler; }
   void OnReplaced(const FontVisit& font, const std::string& encoding) override {
     report_.replaced.push_back({font, encoding});

@@ -102,6 +102,7 @@ std::string EncodeReport(const FileReport& report) {
   w.Text(report.message);
   w.Int(report.pages);
   w.Text(report.security);
+  w.Int(report.recovered ? 1 : 0);
   w.Int(static_cast<int64_t>(report.replaced.size()));
   for (const ReplacedFont& f : report.replaced) {
     PutVisit(w, f.font);
@@ -117,12 +118,14 @@ std::string EncodeReport(const FileReport& report) {
 
 bool DecodeReport(std::string_view data, FileReport* report) {
   Reader r(data);
-  int64_t ok, dryRun, count;
+  int64_t ok, dryRun, recovered, count;
   if (!r.Text(&report->input) || !r.Text(&report->output) || !r.Text(&report->renamedFrom) || !r.Int(&ok) ||
-      !r.Int(&dryRun) || !r.Text(&report->message) || !r.Int32(&report->pages) || !r.Text(&report->security)) {
+      !r.Int(&dryRun) || !r.Text(&report->message) || !r.Int32(&report->pages) || !r.Text(&report->security) ||
+      !r.Int(&recovered)) {
     return false;
   }
-  if ((ok != 0 && ok != 1) || (dryRun != 0 && dryRun != 1)) return false;
+  if ((ok != 0 && ok != 1) || (dryRun != 0 && dryRun != 1) || (recovered != 0 && recovered != 1)) return false;
+  report->recovered = recovered == 1;
   report->ok = ok == 1;
   report->dryRun = dryRun == 1;
   if (!r.Int(&count) || count < 0 || count > kMaxFonts) return false;

@@ -66,6 +66,7 @@ std::string FormatTextReport(const FileReport& report) {
   out += report.pages < 0 ? std::string("? pages") : Count(report.pages, "page", "pages");
   if (!report.security.empty()) out += ", encrypted (" + report.security + ")";
   out += ", ";
+  if (report.recovered) out += "damaged file recovered, ";
   if (report.replaced.empty()) {
     // A repair that replaces nothing writes nothing.
     out += report.dryRun ? "nothing to replace" : "nothing to do";

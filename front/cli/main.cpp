@@ -65,6 +65,9 @@ FileReport RepairOne(const PlannedFile& file, bool dryRun, const std::optional<s
   options.tempDir = kanafix::ProcessTempDir();
   options.dryRun = dryRun;
   options.writeOnlyChanges = true;
+  // The tool passes over scanned and blank pages; the exports do not.
+  options.skipPagesWithoutFonts = true;
+  options.explainFailures = true;
   options.observer = &collector;
   options.keepLibrary = true;
   options.password = password;

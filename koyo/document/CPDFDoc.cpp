@@ -8,8 +8,10 @@
 #include <set>
 
 #include "koyo/document/DocumentLibrary.h"
+#include "koyo/document/XRefStream.h"
 #include "koyo/object/Boundary.h"
 #include "koyo/object/CPDFNumber.h"
+#include "koyo/object/CPDFStream.h"
 #include "koyo/object/FileLoad.h"
 #include "koyo/object/CPDFArray.h"
 #include "koyo/object/StreamLoad.h"
@@ -48,6 +50,21 @@ int64_t DecimalOffset(const char* s) {
   return negative ? -v : v;
 }
 
+// The catalog as readers take it: a dictionary with a page tree is the
+// catalog whatever its Type says (a wrong or missing Type is common).
+CPDFObject* MakeLenientCatalog(ObjectTable* doc, CPDFObject* value) {
+  if (CPDFObject* made = MakeAs<CPDFCatalog>(doc, value)) return made;
+  auto* dict = value && value->GetType() == CPDFObject::kDict ? static_cast<CPDFDict*>(value) : nullptr;
+  CPDFObject* pages = dict ? dict->GetValue(doc, "Pages") : nullptr;
+  if (!pages || !pages->IsType(CPDFObject::kDict)) return nullptr;
+  auto* made = new CPDFCatalog;
+  if (!made->Realize(doc, value)) {
+    delete made;
+    return nullptr;
+  }
+  return made;
+}
+
 }  // namespace
 
 CPDFDoc::CPDFDoc() = default;
@@ -63,12 +80,14 @@ void CPDFDoc::Close() {
   header_.reset();
   stored_.reset();
   loading_.clear();
+  objectStreams_.clear();
   if (input_) input_->Close();
   input_.reset();
   fileName_.clear();
   pendingCopy_.clear();
   pendingReady_ = nullptr;
   incremental_ = 0;
+  recovered_ = false;
   linearized_ = 0;
   security_.reset();
   encryptRef_ = CPDFObjRef();
@@ -101,8 +120,39 @@ void CPDFDoc::OpenIn(DocumentLibrary* library, const char* path, const char* pas
   }
   input_ = std::move(in);
 
-  if (!Serialize(*input_)) OpenFailure(CPDFException::kInternal, "CPDFDoc::Serialize()");
+  // A damaged file is read a second way, once: by the objects found in it.
+  const ReadResult read = ReadAndCheck(password);
+  if (read == ReadResult::kRead) return;
+  if (read == ReadResult::kRefused || !recoverDamaged_) throw CPDFException(error_);
+  const CPDFException strict = error_;
+  if (!Recover(password)) {
+    std::string reason = error_.Factor;
+    error_.Clear();
+    ThrowPDFFormat(strict.Module.c_str(), strict.Method.c_str(), strict.Type, "%s; not recoverable: %s",
+                   strict.Factor.c_str(), reason.c_str());
+  }
+}
 
+CPDFDoc::ReadResult CPDFDoc::ReadAndCheck(const char* password) {
+  bool structure = false;
+  try {
+    if (!Serialize(*input_)) OpenFailure(CPDFException::kInternal, "CPDFDoc::Serialize()");
+    RealizeSections();
+    structure = true;
+    CheckEncryption(password);
+    CheckRoot();
+    return ReadResult::kRead;
+  } catch (const CPDFException& failure) {
+    if (error_.IsEmpty()) error_ = failure;
+  }
+  // Neither a file that is no PDF file nor an encrypted one is any clearer
+  // when searched.
+  if (error_.Module == "CPDFHeader") return ReadResult::kRefused;
+  if (structure && GetTrailer() && GetTrailer()->GetDict().HasKey("Encrypt")) return ReadResult::kRefused;
+  return ReadResult::kDamaged;
+}
+
+void CPDFDoc::RealizeSections() {
   stored_ = std::make_unique<CPDFXRef>();
   if (!stored_->Create(this, nullptr)) OpenFailure(CPDFException::kInternal, "CPDFXRef::Create()");
 
@@ -132,9 +182,6 @@ void CPDFDoc::OpenIn(DocumentLibrary* library, const char* path, const char* pas
       }
     }
   }
-
-  CheckEncryption(password);
-  CheckRoot();
 }
 
 void CPDFDoc::AddUpdateSection(const char* method) {
@@ -204,7 +251,7 @@ void CPDFDoc::CheckRoot() {
   // A Root the catalog test refuses stays a plain dictionary; one that passes
   // must realize. The wrapper takes the place of the value read, under its
   // reference.
-  MakeFn makeCatalog = IsFDF() ? MakeAs<CFDFCatalog> : MakeAs<CPDFCatalog>;
+  MakeFn makeCatalog = IsFDF() ? MakeAs<CFDFCatalog> : MakeLenientCatalog;
   if (!RealizeKey(this, trailer, "Root", CPDFObject::kDict, makeCatalog)) {
     OpenFailure(CPDFException::kInternal, IsFDF() ? "CFDFCatalog::Realize()" : "CPDFCatalog::Realize()");
   }
@@ -239,13 +286,7 @@ void CPDFDoc::ReadStructure(StreamLoad& in) {
     if (!seen.insert(in.Tell()).second) {
       ThrowPDFFormat(kDoc, "Serialize", CPDFException::kInvalidFormat, "invalidprev: %" PRId64, prev);
     }
-    auto xref = std::make_unique<CPDFXRef>();
-    xref->Serialize(in);
-    bodies_.back()->Resize(xref->Count());
-    xrefs_.push_back(std::move(xref));
-    auto trailer = std::make_unique<CPDFTrailer>();
-    trailer->Serialize(this, in);
-    trailers_.push_back(std::move(trailer));
+    ReadSection(in);
 
     CPDFTrailer& last = *trailers_.back();
     if (!last.GetDict().HasKey("Prev")) break;
@@ -256,6 +297,34 @@ void CPDFDoc::ReadStructure(StreamLoad& in) {
     }
     prev = static_cast<CPDFNumber*>(value)->GetInt();
   }
+}
+
+void CPDFDoc::ReadSection(StreamLoad& in) {
+  auto xref = std::make_unique<CPDFXRef>();
+  auto trailer = std::make_unique<CPDFTrailer>();
+  const int64_t position = in.Tell();
+  char token[StreamLoad::kTokenSize];
+  bool table = in.GetToken(token, sizeof token) && std::strcmp(token, "xref") == 0;
+  if (in.Seek(position) != 0) SerializeFailure("ioerror");
+  if (table) {
+    xref->Serialize(in);
+    trailer->Serialize(this, in);
+    // A table that leaves objects of object streams to a stream beside it.
+    if (CPDFObject* hidden = trailer->GetDict().GetValue(nullptr, "XRefStm");
+        hidden && hidden->IsType(CPDFObject::kAnyNumber)) {
+      int64_t at = static_cast<CPDFNumber*>(hidden)->GetInt();
+      if (at < 0 || in.Seek(at) != 0) SerializeFailure("ioerror");
+      std::unique_ptr<CPDFStream> stream = ReadXRefStreamObject(this, in);
+      xref->SerializeStream(*stream, at, true);
+    }
+  } else {
+    std::unique_ptr<CPDFStream> stream = ReadXRefStreamObject(this, in);
+    xref->SerializeStream(*stream, position, false);
+    trailer->FromStream(this, *stream, position);
+  }
+  bodies_.back()->Resize(xref->Count());
+  xrefs_.push_back(std::move(xref));
+  trailers_.push_back(std::move(trailer));
 }
 
 void CPDFDoc::LocateLastXRef(StreamLoad& in) {

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,6 +81,12 @@ public:
   bool IsFDF() const override { return header_ && header_->IsFDF(); }
   bool IsLinearized() const { return linearized_ != 0; }
   bool IsIncremental() const { return incremental_ != 0; }
+  // With recovery on (off unless set), a file whose cross-reference
+  // sections or trailer cannot be read, or do not lead to its catalog, is
+  // read by the objects found in it instead; its next update lists every
+  // object of the file. IsRecovered says that happened.
+  void SetRecoverDamaged(bool on) { recoverDamaged_ = on; }
+  bool IsRecovered() const { return recovered_; }
 
   // The newest section's parts; null when there is none.
   CPDFBody* GetBody() const { return bodies_.empty() ? nullptr : bodies_.front().get(); }
@@ -182,13 +189,41 @@ private:
   // The throwing halves of the operations above.
   void ReadStructure(StreamLoad& in);
   void LocateLastXRef(StreamLoad& in);
+  // Reads one section at the stream's position: a table and its trailer (and
+  // the stream its XRefStm names), or a cross-reference stream.
+  void ReadSection(StreamLoad& in);
   void OpenIn(DocumentLibrary* library, const char* path, const char* password);
+  enum class ReadResult { kRead, kRefused, kDamaged };
+  // Reads the sections, adds the update section and checks encryption and
+  // the catalog; the error record holds the cause when the result is not kRead.
+  ReadResult ReadAndCheck(const char* password);
+  void RealizeSections();
+  // The second way of reading, by the objects found in the file
+  // (Recovery.cpp): false with the reason in the error record.
+  bool Recover(const char* password);
+  void RecoverIn();
+  void TakeRecoveredTrailer(const std::string& bytes, const std::vector<int64_t>& positions,
+                            const std::vector<CPDFObjRef>& xrefStreams, CPDFDict& dict);
+  bool RootIsCatalog(const CPDFDict& dict);
   // method names the operation that fails when a part cannot be made.
   void AddUpdateSection(const char* method);
   void CheckEncryption(const char* password);
   void CheckRoot();
   CPDFObject* GetObjIn(const CPDFObjRef& ref);
   std::unique_ptr<CPDFObject> LoadObjIn(const CPDFObjRef& ref, int64_t offset);
+  // An object kept in an object stream (ObjectStream.cpp).
+  struct ObjectStreamData {
+    struct Member {
+      int32_t number;
+      int64_t offset;  // in bytes
+    };
+    std::string bytes;
+    std::vector<Member> objects;
+  };
+  static constexpr size_t kObjectStreamCache = 16;
+  std::unique_ptr<CPDFObject> LoadCompressedChecked(const CPDFObjRef& ref, const XRefEntry& entry);
+  std::unique_ptr<CPDFObject> LoadCompressedIn(const CPDFObjRef& ref, const XRefEntry& entry);
+  const ObjectStreamData& ObjectStreamIn(int32_t number);
   void RegistObjIn(CPDFObject* obj, const CPDFObjRef* proposed, CPDFObjRef* out);
   void UpdateObjIn(const CPDFObjRef& ref);
   void DeleteObjIn(const CPDFObjRef& ref);
@@ -202,6 +237,11 @@ private:
   void MergeSections();
   void WriteSection();
   void CommitSection();
+  // Whether the section is written as a cross-reference stream, the number
+  // its object takes, and the writing itself (XRefStreamWrite.cpp).
+  bool WritesXRefStream(const CPDFXRef& written) const;
+  int32_t XRefStreamNumber(const CPDFXRef& written) const;
+  void WriteXRefStream(StreamSave& out, const CPDFXRef& written, int64_t position, int32_t number);
   // Closes the output of the prepared save and, when it is marked for removal,
   // removes it (or cuts the appended file back, see SetKeepOutputOnClose).
   void ReleaseSaveState();
@@ -221,6 +261,8 @@ private:
   std::unique_ptr<CPDFXRef> stored_;
   CPDFSaveState save_;
   bool keepOutputOnClose_ = false;
+  bool recoverDamaged_ = false;
+  bool recovered_ = false;
   // Set by SetPendingCopy until a save has made the copy the document's file.
   std::string pendingCopy_;
   std::function<bool()> pendingReady_;
@@ -231,6 +273,8 @@ private:
   // Encrypt dictionary when that is an indirect object.
   std::unique_ptr<SecurityHandler> security_;
   CPDFObjRef encryptRef_;
+  // The decoded object streams read so far (a few of them).
+  std::map<int32_t, ObjectStreamData> objectStreams_;
 };
 
 }  // namespace koyo

@@ -85,7 +85,10 @@ CPDFObject* CPDFDoc::GetObjIn(const CPDFObjRef& ref) {
     if (stored_ && stored_->GetEntry(ref.GetObjNum())) return nullptr;
     const XRefEntry* entry = xrefs_[i]->GetEntry(ref.GetObjNum());
     if (!entry || !entry->inUse) continue;
-    std::unique_ptr<CPDFObject> loaded = LoadObjIn(ref, entry->offset);
+    // A compressed object has generation 0; another generation names nothing.
+    if (entry->stream && ref.GetGenNum() != 0) return nullptr;
+    std::unique_ptr<CPDFObject> loaded =
+        entry->stream ? LoadCompressedChecked(ref, *entry) : LoadObjIn(ref, entry->offset);
     if (!loaded) ThrowPDF(kDoc, "GetObj", CPDFException::kInternal, "CPDFDoc::LoadObj()");
     CPDFObject* obj = loaded.get();
     if (!bodies_[i]->SetObj(ref, obj)) ThrowPDF(kDoc, "GetObj", CPDFException::kInternal, "CPDFBody::SetObj()");
@@ -93,6 +96,17 @@ CPDFObject* CPDFDoc::GetObjIn(const CPDFObjRef& ref) {
     return obj;
   }
   return nullptr;
+}
+
+std::unique_ptr<CPDFObject> CPDFDoc::LoadCompressedChecked(const CPDFObjRef& ref, const XRefEntry& entry) {
+  // An object stream that holds itself, or a chain of them, ends here.
+  if (std::find(loading_.begin(), loading_.end(), ref) != loading_.end() ||
+      loading_.size() >= static_cast<size_t>(kMaxLoadDepth)) {
+    ThrowPDFFormat(kDoc, "LoadObj", CPDFException::kInvalidFormat, "invalidobjref: %d %d", ref.GetObjNum(),
+                   ref.GetGenNum());
+  }
+  LoadingMark mark(loading_, ref);
+  return LoadCompressedIn(ref, entry);
 }
 
 CPDFObject* CPDFDoc::LoadObj(const CPDFObjRef& ref, int64_t offset) {
@@ -168,9 +182,16 @@ void CPDFDoc::RegistObjIn(CPDFObject* obj, const CPDFObjRef* proposed, CPDFObjRe
   }
 
   CPDFObjRef made;
+  // The head of the free list is only taken when it names a free entry that
+  // may be used again: files carry heads that point nowhere (a number beyond
+  // every section), and an entry of generation 65535 is never reused.
+  XRefEntry* reusable = nullptr;
   if (!IsFDF() && xref->GetFreeHead() != 0) {
     XRefEntry* entry = xref->GetEntry(xref->GetFreeHead());
-    if (!entry || entry->inUse) fail("CPDFXRef::GetEntry()");
+    if (entry && !entry->inUse && entry->genNum < 65535) reusable = entry;
+  }
+  if (reusable) {
+    XRefEntry* entry = reusable;
     made.Set(entry->objNum, entry->genNum);
     if (!body->SetObj(made, obj)) fail("CPDFBody::SetObj()");
     xref->SetFreeHead(xref->NextFree(*entry));

@@ -220,6 +220,13 @@ void CPDFDoc::WriteSection() {
   for (const auto& [number, entry] : xref->GetEntries()) {
     if (entry.inUse && number >= 1 && number <= xref->Count()) inUse.push_back(entry);
   }
+  // The first update of a file read by searching it lists every object found,
+  // where it was found: the sections in front of it cannot be read.
+  if (recovered_ && xrefs_.size() == 2) {
+    for (const auto& [number, entry] : xrefs_.back()->GetEntries()) {
+      if (entry.inUse && number <= written.Count() && !xref->GetEntry(number)) written.SetEntry(entry);
+    }
+  }
   for (XRefEntry entry : inUse) {
     CPDFObjRef ref(entry.objNum, entry.genNum);
     int64_t offset = -1;
@@ -240,18 +247,31 @@ void CPDFDoc::WriteSection() {
         save_.movedWindows.push_back({entry.objNum, entry.genNum, data});
       }
     } else {
-      std::unique_ptr<CPDFObject> loaded(LoadObj(ref, entry.offset));
+      std::unique_ptr<CPDFObject> loaded(
+          entry.stream ? BoundaryValue<CPDFObject*>(error_, kDoc, "LoadObj", nullptr,
+                                                    [&] { return LoadCompressedChecked(ref, entry).release(); })
+                       : LoadObj(ref, entry.offset));
       if (!loaded) fail(CPDFException::kInternal, "CPDFDoc::LoadObj()");
       offset = StoreObj(ref, loaded.get());
       if (offset < 0) fail(CPDFException::kInternal, "CPDFDoc::StoreObj()");
     }
     entry.offset = offset;
+    entry.stream = 0;
     if (!written.SetEntry(entry)) fail(CPDFException::kInternal, "CPDFXRef::SetEntry()");
     save_.newOffsets[entry.objNum] = offset;
   }
 
   int64_t position = out.Tell();
   if (position < 0 || out.Error()) fail(CPDFException::kRuntimeLibrary, out.ErrorText().c_str());
+  save_.xrefStreamNumber = 0;
+  if (WritesXRefStream(written)) {
+    const int32_t number = XRefStreamNumber(written);
+    WriteXRefStream(out, written, position, number);
+    if (!out.Flush() || out.Error()) fail(CPDFException::kRuntimeLibrary, out.ErrorText().c_str());
+    save_.xrefStreamNumber = number;
+    save_.xrefPosition = position;
+    return;
+  }
   written.Write(out);
   const int64_t previousStart = trailer->GetStartXRef();
   trailer->SetStartXRef(position);
@@ -266,12 +286,34 @@ void CPDFDoc::WriteSection() {
   save_.xrefPosition = position;
 }
 
+bool CPDFDoc::WritesXRefStream(const CPDFXRef& written) const {
+  // An FDF file is always saved whole, every object written as one of its
+  // own: a table lists it.
+  if (IsFDF()) return false;
+  if (GetTrailer()->IsFromStream()) return true;
+  // An object of an object stream can only be listed by a stream.
+  for (const auto& [number, entry] : written.GetEntries()) {
+    if (entry.inUse && entry.stream) return true;
+  }
+  return false;
+}
+
 void CPDFDoc::CommitSection() {
   CPDFXRef* xref = GetXRef();
   for (const auto& [number, offset] : save_.newOffsets) {
     if (XRefEntry* entry = xref->GetEntry(number)) entry->offset = offset;
   }
   GetTrailer()->SetStartXRef(save_.xrefPosition);
+  if (const int32_t number = save_.xrefStreamNumber) {
+    // The stream's object is part of the file now: later updates number after it.
+    XRefEntry self;
+    self.objNum = number;
+    self.offset = save_.xrefPosition;
+    self.inUse = 1;
+    if (xref->Count() < number) xref->Resize(number);
+    xref->SetEntry(self);
+    GetTrailer()->Set_Size(number + 1);
+  }
   CPDFBody* body = GetBody();
   for (const auto& moved : save_.movedWindows) {
     auto* stream = dynamic_cast<CPDFStream*>(body->GetObj(CPDFObjRef(moved.objNum, moved.genNum)));

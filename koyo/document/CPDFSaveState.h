@@ -45,6 +45,9 @@ struct CPDFSaveState {
   std::map<int32_t, int64_t> newOffsets;
   int64_t xrefPosition = -1;
   std::vector<MovedWindow> movedWindows;
+  // The object number the section took for its cross-reference stream; 0
+  // when it was written as a table.
+  int32_t xrefStreamNumber = 0;
 };
 
 }  // namespace koyo

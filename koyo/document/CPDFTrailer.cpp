@@ -6,6 +6,7 @@
 
 #include "koyo/document/CPDFDoc.h"
 #include "koyo/object/CPDFException.h"
+#include "koyo/object/CPDFArray.h"
 #include "koyo/object/CPDFInt.h"
 #include "koyo/object/CharClass.h"
 #include "koyo/object/ObjectReader.h"
@@ -102,20 +103,55 @@ bool CPDFTrailer::Create(CPDFDoc* doc, const CPDFTrailer* previous) {
   dict_.Clear();
   startXRef_ = -1;
   prevOffset_ = -1;
+  fromStream_ = false;
   if (!previous) return true;
+  fromStream_ = previous->fromStream_;
   for (auto it = previous->dict_.begin(); it != previous->dict_.end(); ++it) {
-    CPDFAtom* atom = it->value;
-    if (!atom) continue;
-    CPDFAtom* copy = nullptr;
-    if (atom->IsReference()) {
-      copy = new CPDFObjRef(*static_cast<CPDFObjRef*>(atom));
-    } else {
-      copy = static_cast<CPDFObject*>(atom)->Duplicate(nullptr, doc);
-      if (!copy) return false;
+    // XRefStm names a stream that belongs to the previous section only.
+    if (!it->value || it->key == "XRefStm") continue;
+    CPDFAtom* copy = CopyKeepingReferences(it->value);
+    if (!copy || !dict_.Insert(it->key, copy)) return false;
+  }
+  // A section found by searching a damaged file has no place to point back to.
+  if (previous->startXRef_ < 0) {
+    if (auto it = dict_.FindKey("Prev"); it != dict_.end()) {
+      CPDFDict::DeleteAtom(&it->value);  // erasing leaves the value to the caller
+      dict_.Erase(it);
     }
-    if (!dict_.Insert(it->key, copy)) return false;
+    return true;
   }
   return Set_Prev(previous->startXRef_);
+}
+
+CPDFAtom* CPDFTrailer::CopyKeepingReferences(const CPDFAtom* atom, int32_t depth) {
+  if (!atom || depth > kMaxCopyDepth) return nullptr;
+  if (atom->IsReference()) return new CPDFObjRef(*static_cast<const CPDFObjRef*>(atom));
+  const auto* obj = static_cast<const CPDFObject*>(atom);
+  if (obj->GetType() == CPDFObject::kArray) {
+    const auto& from = *static_cast<const CPDFArray*>(obj);
+    auto to = std::make_unique<CPDFArray>();
+    for (int32_t i = 0; i < from.Count(); ++i) {
+      CPDFAtom* copy = CopyKeepingReferences(from.GetAt(i), depth + 1);
+      if (!copy) return nullptr;
+      if (!to->Elements::Push_Back(copy)) {
+        CPDFDict::DeleteAtom(&copy);
+        return nullptr;
+      }
+    }
+    return to.release();
+  }
+  if (obj->GetType() == CPDFObject::kDict) {
+    const auto& from = *static_cast<const CPDFDict*>(obj);
+    auto to = std::make_unique<CPDFDict>();
+    for (auto it = from.begin(); it != from.end(); ++it) {
+      CPDFAtom* copy = CopyKeepingReferences(it->value, depth + 1);
+      if (!copy || !to->Insert(it->key, copy)) return nullptr;
+    }
+    return to.release();
+  }
+  // A scalar refers to nothing; a stream cannot be a direct value of a
+  // trailer and is copied whole like any other value.
+  return obj->Duplicate(nullptr, nullptr);
 }
 
 bool CPDFTrailer::Set_Size(int32_t size) { return dict_.Insert("Size", new CPDFInt(size)); }

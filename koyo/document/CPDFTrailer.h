@@ -9,6 +9,7 @@
 namespace koyo {
 
 class CPDFInt;
+class CPDFStream;
 class StreamLoad;
 
 class CPDFTrailer : public CPDFFileStruct {
@@ -18,6 +19,13 @@ public:
   // Reads "trailer", the dictionary, "startxref", its number and "%%EOF" at the
   // stream's position, for doc. Throws ("CPDFTrailer", "Serialize", 4, ...).
   void Serialize(CPDFDoc* doc, StreamLoad& in);
+  // The trailer of a section read from a cross-reference stream at position:
+  // the stream dictionary less the entries that describe the stream (Type, W,
+  // Index, Length, filters); startxref is position.
+  void FromStream(CPDFDoc* doc, const CPDFStream& stream, int64_t position);
+  // True for a trailer read from a cross-reference stream, and for the trailer
+  // of an update made after one (the update is written in the same form).
+  bool IsFromStream() const { return fromStream_; }
   // Attaches the trailer to doc and, for a PDF document, types its entries:
   // Size must be present; a numeric Size or Prev becomes a typed integer. False
   // when Size is missing or an entry cannot be stored.
@@ -57,12 +65,18 @@ public:
   // dictionary. Takes value in every case (destroyed on failure).
   bool Replace(const char* key, CPDFObject* value);
 
+  // A deep copy of a trailer value in which every indirect reference stays a
+  // reference to the same object; null when it cannot be made.
+  static CPDFAtom* CopyKeepingReferences(const CPDFAtom* atom, int32_t depth = 0);
+  static constexpr int32_t kMaxCopyDepth = 256;
+
 private:
   CPDFObject* Get(const char* key, CPDFObjRef* ref) const;
 
   CPDFDict dict_;
   int64_t startXRef_ = -1;
   int64_t prevOffset_ = -1;
+  bool fromStream_ = false;
 };
 
 }  // namespace koyo

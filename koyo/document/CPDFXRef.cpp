@@ -225,6 +225,7 @@ void CPDFXRef::FreeEntry(int32_t number) {
   entry->offset = next > number ? next : 0;
   entry->genNum += 1;
   entry->inUse = 0;
+  entry->stream = 0;
   if (holder) {
     holder->offset = number;
   } else {

@@ -11,15 +11,20 @@
 
 namespace koyo {
 
+class CPDFStream;
 class StreamLoad;
 
 struct XRefEntry {
   int32_t objNum = -1;
   int32_t genNum = 0;
-  // In use: byte offset of the object's header in the file. Free: the object
-  // number of the next free entry (0 ends the list).
+  // In use: byte offset of the object's header in the file, or, for an object
+  // kept in an object stream, its index there. Free: the object number of the
+  // next free entry (0 ends the list).
   int64_t offset = 0;
   uint8_t inUse = 0;
+  // The object stream that holds the object (its generation is then 0); 0 for
+  // an object of its own at offset.
+  int32_t stream = 0;
 };
 
 class CPDFXRef : public CPDFFileStruct {
@@ -36,6 +41,12 @@ public:
   // leaves the stream at the "trailer" keyword that follows. Throws
   // ("CPDFXRef", "Serialize", 4, ...) on bad input.
   void Serialize(StreamLoad& in);
+  // Reads the entries of a cross-reference stream (W, Index, Size and the
+  // decoded bytes) found at position. With fillOnly (the stream a table names
+  // with XRefStm) it only adds entries where the table has none in use and
+  // leaves the section's position and free-list head alone. Throws
+  // ("CPDFXRef", "Serialize", 4, ...) on bad input.
+  void SerializeStream(const CPDFStream& stream, int64_t position, bool fillOnly);
   // Attaches the section to doc.
   bool Realize(CPDFDoc* doc) {
     Attach(doc);
@@ -50,7 +61,8 @@ public:
   // "Serialize", 3, ...) for an offset or generation wider than its field.
   void Write(StreamSave& out) const override;
 
-  // Where the "xref" keyword of a section read from a file starts; -1 otherwise.
+  // Where the "xref" keyword (or the cross-reference stream object) of a
+  // section read from a file starts; -1 otherwise.
   int64_t GetPosition() const { return position_; }
 
   int32_t GetFreeHead() const { return freeHead_; }

@@ -18,6 +18,7 @@ bool CPDFNumber::CopyInto(CPDFObject* target, CopyContext& context, ObjectTable*
   if (!t || !CPDFObject::CopyInto(t, context, targetDoc, sourceDoc, overwrite)) return false;
   t->int_ = int_;
   t->real_ = real_;
+  t->text_ = text_;
   return true;
 }
 
@@ -26,6 +27,7 @@ bool CPDFNumber::Adopt(ObjectTable*, CPDFObject* other) {
   if (!o) return false;
   int_ = o->int_;
   real_ = o->real_;
+  text_ = o->text_;
   return true;
 }
 

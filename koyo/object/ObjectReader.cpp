@@ -21,6 +21,24 @@
 namespace koyo {
 namespace {
 
+// True when writing number back (as an integer, or beside a small integer as
+// a float with six decimals) would not give the value of token: its text is
+// kept then. Short tokens always come back.
+bool NeedsSourceText(const char* token, const CPDFNumber& number) {
+  if (std::strlen(token) <= 5) return false;
+  char written[64];
+  if (number.GetInt() >= -32767 && number.GetInt() <= 32767) {
+    FormatReal(number.GetReal(), written, sizeof written);
+  } else {
+    FormatInteger(number.GetInt(), written, sizeof written);
+  }
+  return TextToDouble(written) != TextToDouble(token);
+}
+
+}  // namespace
+
+namespace {
+
 constexpr const char* kSerialize = "Serialize";
 constexpr const char* kSerializeObject = "SerializeObject";
 // Room for the bytes of a name before they move to the heap.
@@ -332,10 +350,15 @@ public:
         raw[out++] = raw[i];
         continue;
       }
-      if (i + 2 >= n) break;  // a # without two digits ends the name
-      int hi = HexDigitValue(static_cast<unsigned char>(raw[i + 1]));
-      int lo = HexDigitValue(static_cast<unsigned char>(raw[i + 2]));
-      raw[out++] = static_cast<char>(((hi < 0 ? 0 : hi) << 4) | (lo < 0 ? 0 : lo));
+      int hi = i + 2 < n ? HexDigitValue(static_cast<unsigned char>(raw[i + 1])) : -1;
+      int lo = i + 2 < n ? HexDigitValue(static_cast<unsigned char>(raw[i + 2])) : -1;
+      // A # without two hexadecimal digits after it stands for itself (as
+      // in names written before escapes existed), so the name keeps its bytes.
+      if (hi < 0 || lo < 0) {
+        raw[out++] = '#';
+        continue;
+      }
+      raw[out++] = static_cast<char>((hi << 4) | lo);
       i += 2;
     }
     // A name that decodes to nothing ("/#" before a terminator) fails like the
@@ -401,6 +424,7 @@ public:
     char token[StreamLoad::kTokenSize];
     if (!in_.GetToken(token, sizeof token)) FailIO("CPDFNumber");
     number.SetBoth(TextToLong32(token), static_cast<float>(TextToDouble(token)));
+    if (NeedsSourceText(token, number)) number.SetSourceText(token);
   }
 
   void Bool(CPDFBool& value) {

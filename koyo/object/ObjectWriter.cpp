@@ -99,6 +99,10 @@ void WriteDictBody(StreamSave& out, const CPDFDict& dict, const ObjectKey* key, 
 }
 
 void WriteNumber(StreamSave& out, const CPDFNumber& number) {
+  if (const std::string* text = number.SourceText()) {
+    out.Write(text->data(), static_cast<int64_t>(text->size()));
+    return;
+  }
   switch (number.GetType()) {
     case CPDFObject::kInt:
       out.WriteInt(number.GetInt());

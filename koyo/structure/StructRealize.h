@@ -10,6 +10,7 @@
 
 #include "koyo/object/CPDFArray.h"
 #include "koyo/object/CPDFDict.h"
+#include "koyo/object/CPDFException.h"
 #include "koyo/object/ObjectTable.h"
 #include "koyo/structure/StructHeader.h"
 
@@ -130,12 +131,20 @@ CPDFObject* MakeFor(ObjectTable* doc, CPDFObject* value, int32_t mask, Make&& ma
 // the entry was a reference (under that reference, so the object keeps its
 // number). An absent key is skipped; a key whose reference cannot be
 // resolved, or a failing store, fails.
+// True when ref, which resolved to nothing, names an object that is free or
+// missing: that reads as null, as the format says, and is no failure. A load
+// that failed leaves its record in the document.
+inline bool NamesNothing(ObjectTable* doc, const CPDFObjRef& ref) {
+  CPDFException* record = doc ? doc->ErrorRecord() : nullptr;
+  return ref.IsValid() && record && record->IsEmpty();
+}
+
 template <class Make>
 void RealizeEntry(ObjectTable* doc, CPDFDict& dict, const char* key, int32_t mask, Make make) {
   CPDFObjRef ref;
   CPDFObject* value = dict.GetValue(doc, key, &ref);
   if (!value) {
-    if (dict.HasKey(key)) FailStruct();
+    if (dict.HasKey(key) && !NamesNothing(doc, ref)) FailStruct();
     return;
   }
   CPDFObject* made = detail::MakeFor(doc, value, mask, make);
@@ -164,6 +173,7 @@ void RealizeElements(ObjectTable* doc, CPDFArray& array, int32_t mask, Make make
   for (int32_t i = 0; i < array.Count(); ++i) {
     CPDFObjRef ref;
     CPDFObject* value = array.GetObj(doc, i, &ref);
+    if (!value && NamesNothing(doc, ref)) continue;
     if (!value) FailStruct();
     CPDFObject* made = detail::MakeFor(doc, value, mask, make);
     if (made && !array.SetObj(doc, i, made, ref.IsValid(), &ref)) FailStruct();
@@ -177,6 +187,7 @@ void RealizeValues(ObjectTable* doc, CPDFDict& dict, int32_t mask, Make make) {
   for (auto& entry : dict) {
     CPDFObjRef ref;
     CPDFObject* value = CPDFObject::Resolve(doc, entry.value, &ref);
+    if (!value && NamesNothing(doc, ref)) continue;
     if (!value) FailStruct();
     CPDFObject* made = detail::MakeFor(doc, value, mask, make);
     // Replacing the value of an existing key leaves the walk undisturbed.

@@ -475,7 +475,7 @@ const std::string kOneFont = Document({"<< /F1 20 0 R >>"}, {{20, TrueType("IPAP
 class PathBecomesDirectory : public RepairObserver {
 public:
   explicit PathBecomesDirectory(std::string path) : path_(std::move(path)) {}
-  void OnDocument(int32_t) override {
+  void OnDocument(int32_t, bool) override {
     done_ = ::rename(path_.c_str(), (path_ + ".moved").c_str()) == 0 && ::mkdir(path_.c_str(), 0700) == 0;
   }
   // Puts the file back; false when the switch did not happen.

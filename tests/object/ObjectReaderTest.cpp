@@ -181,7 +181,12 @@ TEST(ObjectReaderTest, StringsNamesNumbersAndKeywords) {
       {"<>", CPDFObject::kString, ""},
       {"/A#20B ", CPDFObject::kName, "A B"},
       {"/a#2f#2F(", CPDFObject::kName, "a//"},
-      {"/A#2 ", CPDFObject::kName, "A"},
+      // A # without two hexadecimal digits after it is kept, so that the
+      // name is written back with the bytes it was read with.
+      {"/A#2 ", CPDFObject::kName, "A#2"},
+      {"/A#zz/", CPDFObject::kName, "A#zz"},
+      {"/# ", CPDFObject::kName, "#"},
+      {"/#4<", CPDFObject::kName, "#4"},
       {"/{x}\n", CPDFObject::kName, "{x}"},
   };
   for (const Case& c : cases) {
@@ -259,8 +264,6 @@ TEST(ObjectReaderTest, FailuresNameClassMethodAndToken) {
       {"/ ", "CPDFName", "Serialize", kFormat, "ioerror"},
       {"/", "CPDFName", "Serialize", kFormat, "ioerror"},
       {"/Name", "CPDFName", "Serialize", kFormat, "ioerror"},
-      {"/# ", "CPDFName", "Serialize", kFormat, "ioerror"},
-      {"/#4<", "CPDFName", "Serialize", kFormat, "ioerror"},
       {"truex", "CPDFBool", "Serialize", kFormat, "invalidtoken: truex"},
       {"nul", "CPDFNull", "Serialize", kFormat, "invalidtoken: nul"},
       {"<</A>>", "CPDFDict", "Serialize", kFormat, "invalidtoken: >"},

@@ -10,6 +10,7 @@
 #include "koyo/object/CPDFInt.h"
 #include "koyo/object/CPDFName.h"
 #include "koyo/object/CPDFNull.h"
+#include "koyo/object/CPDFNumber.h"
 #include "koyo/object/CPDFReal.h"
 #include "koyo/object/CPDFString.h"
 #include "koyo/object/CPDFText.h"
@@ -23,9 +24,17 @@ using test::Written;
 TEST(ObjectWriterTest, ExactTextOfEachClass) {
   EXPECT_EQ(Written(Parse("7").get()), "7");
   EXPECT_EQ(Written(Parse("1.5").get()), "1.5");
-  EXPECT_EQ(Written(Parse("100000.5").get()), "100000");  // beyond 32767: the integer
+  // A number read from text is written back with its value: beyond 32767
+  // its integer alone would change it, so the text read is kept.
+  EXPECT_EQ(Written(Parse("100000.5").get()), "100000.5");
   EXPECT_EQ(Written(Parse("-32767.25").get()), "-32767.25");
-  EXPECT_EQ(Written(Parse("-32768.25").get()), "-32768");
+  EXPECT_EQ(Written(Parse("-32768.25").get()), "-32768.25");
+  EXPECT_EQ(Written(Parse("77777777777777777").get()), "77777777777777777");
+  EXPECT_EQ(Written(Parse("12.3456789").get()), "12.3456789");
+  EXPECT_EQ(Written(Parse("100000").get()), "100000");
+  CPDFNumber changed;
+  changed.SetBoth(5, 5.0f);
+  EXPECT_EQ(Written(&changed), "5");
   EXPECT_EQ(Written(Parse("2.9").get()), "2.9");
   CPDFReal real(100000.5f);
   EXPECT_EQ(Written(&real), "100000.5");

@@ -14,3 +14,9 @@ gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -dCompatibilityLevel=1.3 \
 rm -f /tmp/koyo-two-pages.ps
 # The same file linearized by qpdf (cross-reference tables, no object streams).
 qpdf --linearize --object-streams=disable gs-two-pages-1.3.pdf qpdf-linearized-1.3.pdf
+# Cross-reference streams and object streams, as qpdf writes them: with the
+# streams left uncompressed, compressed (Flate with a PNG predictor), and
+# linearized.
+qpdf --object-streams=generate --stream-data=uncompress gs-two-pages-1.3.pdf qpdf-objstm-plain.pdf
+qpdf --object-streams=generate --compress-streams=y gs-two-pages-1.3.pdf qpdf-objstm-flate.pdf
+qpdf --object-streams=generate --linearize gs-two-pages-1.3.pdf qpdf-objstm-linearized.pdf

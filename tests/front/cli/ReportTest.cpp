@@ -225,7 +225,7 @@ TEST(ReportCollector, ListsEachFontObjectLeftAloneOnceAndEveryDirectFont) {
   FileReport report;
   ReportCollector collector(report);
   RepairObserver& observer = collector;
-  observer.OnDocument(3);
+  observer.OnDocument(3, false);
   observer.OnReplaced(Visit(1, "F1", 1, "TrueType", "IPAPMincho"), "90msp-RKSJ-H");
   observer.OnSkipped(Visit(1, "H", 2, "Type1", "Helvetica"), SkipReason::kNotInstalled);
   observer.OnSkipped(Visit(2, "H", 2, "Type1", "Helvetica"), SkipReason::kNotInstalled);

@@ -1,0 +1,298 @@
+// Reading a damaged file by what is in it: when its cross-reference sections
+// or trailer cannot be read, or do not lead to the catalog, the file is
+// searched once, front to back, for "num gen obj" headers (the last one of a
+// number wins, as a later update would) and for trailers; the objects of the
+// object streams found are added, and the result is one section whose
+// trailer names the catalog. Stream bodies are stepped over, so that text
+// inside them is not taken for objects. Nothing here loops back into the
+// strict reading: a second failure is final.
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "koyo/document/CPDFDoc.h"
+#include "koyo/object/Boundary.h"
+#include "koyo/object/CPDFException.h"
+#include "koyo/object/CPDFInt.h"
+#include "koyo/object/CPDFName.h"
+#include "koyo/object/CPDFStream.h"
+#include "koyo/object/CharClass.h"
+#include "koyo/object/FileLoad.h"
+#include "koyo/object/ObjectReader.h"
+#include "koyo/object/StrLoad.h"
+
+namespace koyo {
+
+namespace {
+
+constexpr const char* kDoc = "CPDFDoc";
+// How far past an object's header its dictionary is looked at for its type.
+constexpr size_t kTypeWindow = 1024;
+
+[[noreturn]] void Fail(const char* factor) { ThrowPDF(kDoc, "Recover", CPDFException::kInvalidFormat, factor); }
+
+// Erasing an entry leaves its value to the caller: it is destroyed here.
+void RemoveEntry(CPDFDict& dict, const char* key) {
+  auto it = dict.FindKey(key);
+  if (it == dict.end()) return;
+  CPDFDict::DeleteAtom(&it->value);
+  dict.Erase(it);
+}
+
+struct FoundObject {
+  int32_t generation = 0;
+  int64_t offset = 0;
+  bool objectStream = false;
+  bool catalog = false;
+  bool xrefStream = false;
+};
+
+struct Findings {
+  std::map<int32_t, FoundObject> objects;
+  std::vector<int64_t> trailers;  // where the dictionary after "trailer" starts
+};
+
+bool Boundary(const std::string& d, size_t at) {
+  return at >= d.size() || IsPdfWhite(static_cast<unsigned char>(d[at])) || IsPdfDelimiter(static_cast<unsigned char>(d[at]));
+}
+
+bool StartsWith(const std::string& d, size_t at, const char* word) {
+  size_t n = std::strlen(word);
+  return at + n <= d.size() && d.compare(at, n, word) == 0;
+}
+
+// Digits at p; their end goes to end. False without a digit or beyond the
+// object-number range.
+bool Digits(const std::string& d, size_t p, size_t& end, int64_t& value) {
+  value = 0;
+  end = p;
+  while (end < d.size() && IsDecimalDigit(static_cast<unsigned char>(d[end]))) {
+    value = value * 10 + (d[end] - '0');
+    if (value > INT32_MAX) return false;
+    ++end;
+  }
+  return end > p;
+}
+
+size_t SkipWhite(const std::string& d, size_t p) {
+  while (p < d.size() && IsPdfWhite(static_cast<unsigned char>(d[p]))) ++p;
+  return p;
+}
+
+// "num gen obj" at p; its end goes to end.
+bool ObjectHeader(const std::string& d, size_t p, int64_t& num, int64_t& gen, size_t& end) {
+  size_t q = 0;
+  if (!Digits(d, p, q, num) || q == d.size() || !IsPdfWhite(static_cast<unsigned char>(d[q]))) return false;
+  size_t r = SkipWhite(d, q);
+  if (!Digits(d, r, q, gen) || gen > 65535) return false;
+  r = SkipWhite(d, q);
+  if (r == q || !StartsWith(d, r, "obj") || !Boundary(d, r + 3)) return false;
+  end = r + 3;
+  return num > 0;
+}
+
+// What the start of an object's text says about it.
+void LookAtType(const std::string& d, size_t from, FoundObject& found) {
+  size_t to = std::min(d.size(), from + kTypeWindow);
+  size_t stream = d.find("stream", from);
+  if (stream != std::string::npos && stream < to) to = stream;
+  std::string head = d.substr(from, to - from);
+  head.erase(std::remove_if(head.begin(), head.end(), [](char c) { return IsPdfWhite(static_cast<unsigned char>(c)); }),
+             head.end());
+  found.objectStream = head.find("/Type/ObjStm") != std::string::npos;
+  found.xrefStream = head.find("/Type/XRef") != std::string::npos;
+  found.catalog = head.find("/Type/Catalog") != std::string::npos;
+}
+
+Findings Scan(const std::string& d) {
+  Findings f;
+  size_t i = 0;
+  while (i < d.size()) {
+    unsigned char c = static_cast<unsigned char>(d[i]);
+    bool atStart = i == 0 || Boundary(d, i - 1);
+    if (atStart && IsDecimalDigit(c)) {
+      int64_t num = 0;
+      int64_t gen = 0;
+      size_t end = 0;
+      if (ObjectHeader(d, i, num, gen, end)) {
+        FoundObject& o = f.objects[static_cast<int32_t>(num)];
+        o = FoundObject{};
+        o.generation = static_cast<int32_t>(gen);
+        o.offset = static_cast<int64_t>(i);
+        LookAtType(d, end, o);
+        i = end;
+        continue;
+      }
+      while (i < d.size() && IsDecimalDigit(static_cast<unsigned char>(d[i]))) ++i;
+      continue;
+    }
+    if (atStart && c == 's' && StartsWith(d, i, "stream") && i + 6 < d.size() && (d[i + 6] == '\r' || d[i + 6] == '\n')) {
+      size_t end = d.find("endstream", i + 6);
+      i = end == std::string::npos ? d.size() : end + 9;
+      continue;
+    }
+    if (atStart && c == 't' && StartsWith(d, i, "trailer") && Boundary(d, i + 7)) {
+      f.trailers.push_back(static_cast<int64_t>(i + 7));
+      i += 7;
+      continue;
+    }
+    ++i;
+  }
+  return f;
+}
+
+}  // namespace
+
+bool CPDFDoc::Recover(const char* password) {
+  // Everything the strict reading left behind goes; the header stays.
+  trailers_.clear();
+  bodies_.clear();
+  xrefs_.clear();
+  stored_.reset();
+  loading_.clear();
+  objectStreams_.clear();
+  linearized_ = 0;
+  error_.Clear();
+  try {
+    RecoverIn();
+    recovered_ = true;
+    CheckEncryption(password);
+    CheckRoot();
+  } catch (const CPDFException& failure) {
+    if (error_.IsEmpty()) error_ = failure;
+    return false;
+  }
+  return true;
+}
+
+void CPDFDoc::RecoverIn() {
+  std::string bytes;
+  const int64_t size = input_->Size();
+  if (size <= 0 || input_->Seek(0) != 0) Fail("ioerror");
+  bytes.resize(static_cast<size_t>(size));
+  if (input_->Read(bytes.data(), size) != size) Fail("ioerror");
+  Findings found = Scan(bytes);
+  if (found.objects.empty()) Fail("no objects found");
+
+  auto body = std::make_unique<CPDFBody>();
+  body->Realize(this);
+  auto xref = std::make_unique<CPDFXRef>();
+  xref->Realize(this);
+  const int32_t highest = found.objects.rbegin()->first;
+  xref->Resize(highest);
+  for (const auto& [number, o] : found.objects) {
+    XRefEntry e;
+    e.objNum = number;
+    e.genNum = o.generation;
+    e.offset = o.offset;
+    e.inUse = 1;
+    xref->SetEntry(e);
+  }
+  body->Resize(xref->Count());
+  bodies_.push_back(std::move(body));
+  xrefs_.push_back(std::move(xref));
+  auto trailer = std::make_unique<CPDFTrailer>();
+  trailer->Realize(this);
+  trailers_.push_back(std::move(trailer));
+  stored_ = std::make_unique<CPDFXRef>();
+  stored_->Create(this, nullptr);
+
+  CPDFXRef& section = *xrefs_.back();
+  // The objects kept in the object streams found, unless found on their own.
+  for (const auto& [number, o] : found.objects) {
+    if (!o.objectStream) continue;
+    try {
+      const ObjectStreamData& members = ObjectStreamIn(number);
+      for (size_t k = 0; k < members.objects.size(); ++k) {
+        const int32_t member = members.objects[k].number;
+        if (found.objects.count(member) || section.GetEntry(member)) continue;
+        if (member > section.Count()) section.Resize(member);
+        XRefEntry e;
+        e.objNum = member;
+        e.offset = static_cast<int64_t>(k);
+        e.inUse = 1;
+        e.stream = number;
+        section.SetEntry(e);
+      }
+    } catch (const CPDFException&) {
+      // An object stream that cannot be read adds nothing.
+    }
+  }
+  bodies_.back()->Resize(section.Count());
+  error_.Clear();
+
+  CPDFDict& dict = trailers_.back()->GetDict();
+  std::vector<CPDFObjRef> xrefStreams;
+  for (const auto& [number, o] : found.objects) {
+    if (o.xrefStream) xrefStreams.emplace_back(number, o.generation);
+  }
+  TakeRecoveredTrailer(bytes, found.trailers, xrefStreams, dict);
+  if (!RootIsCatalog(dict)) {
+    // The last object that says it is the catalog.
+    RemoveEntry(dict, "Root");
+    for (auto it = found.objects.rbegin(); it != found.objects.rend(); ++it) {
+      if (!it->second.catalog) continue;
+      dict.Insert("Root", new CPDFObjRef(it->first, it->second.generation));
+      if (RootIsCatalog(dict)) break;
+    }
+    if (!RootIsCatalog(dict)) Fail("no document catalog found");
+  }
+  dict.Insert("Size", new CPDFInt(section.Count() + 1));
+  error_.Clear();
+  AddUpdateSection("Open");
+}
+
+void CPDFDoc::TakeRecoveredTrailer(const std::string& bytes, const std::vector<int64_t>& positions,
+                                   const std::vector<CPDFObjRef>& xrefStreams, CPDFDict& dict) {
+  // The newest trailer that names a catalog, by position in the file;
+  // cross-reference streams count too.
+  std::vector<std::pair<int64_t, std::unique_ptr<CPDFDict>>> read;
+  std::vector<std::pair<int64_t, const CPDFDict*>> candidates;
+  for (int64_t at : positions) {
+    StrLoad in;
+    in.Open(bytes.data() + at, static_cast<int64_t>(bytes.size()) - at);
+    auto trailer = std::make_unique<CPDFDict>();
+    try {
+      ReadDict(*trailer, this, in, nullptr);
+      candidates.push_back({at, trailer.get()});
+      read.push_back({at, std::move(trailer)});
+    } catch (const CPDFException&) {
+      // A trailer cut short names nothing.
+    }
+  }
+  for (const CPDFObjRef& ref : xrefStreams) {
+    const XRefEntry* e = xrefs_.back()->GetEntry(ref.GetObjNum());
+    try {
+      if (auto* stream = dynamic_cast<CPDFStream*>(GetObjIn(ref)); stream && e) candidates.push_back({e->offset, stream});
+    } catch (const CPDFException&) {
+    }
+  }
+  std::sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  const CPDFDict* chosen = nullptr;
+  for (auto it = candidates.rbegin(); it != candidates.rend() && !chosen; ++it) {
+    if (it->second->HasKey("Root")) chosen = it->second;
+  }
+  if (!chosen) return;
+  for (const char* key : {"Root", "Info", "ID", "Encrypt"}) {
+    auto entry = chosen->FindKey(key);
+    if (entry == chosen->end() || !entry->value) continue;
+    CPDFAtom* copy = CPDFTrailer::CopyKeepingReferences(entry->value);
+    if (copy) dict.Insert(key, copy);
+  }
+}
+
+bool CPDFDoc::RootIsCatalog(const CPDFDict& dict) {
+  auto entry = dict.FindKey("Root");
+  if (entry == dict.end() || !entry->value || !entry->value->IsReference()) return false;
+  try {
+    CPDFObject* root = GetObjIn(*static_cast<CPDFObjRef*>(entry->value));
+    return root && root->GetType() == CPDFObject::kDict && static_cast<CPDFDict*>(root)->HasKey("Pages");
+  } catch (const CPDFException&) {
+    return false;
+  }
+}
+
+}  // namespace koyo

@@ -1,0 +1,134 @@
+// Damaged files: read by the objects found in them when recovery is on, and
+// saved with an update that lists every object, so that the result reads
+// strictly; files with nothing to recover are refused with the reason.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "koyo/document/CPDFDoc.h"
+#include "tests/document/SaveFixture.h"
+
+namespace koyo {
+namespace {
+
+using test::AddMinimalDocument;
+using test::Describe;
+using test::PdfBuilder;
+using test::ScratchDir;
+
+// A two-page document in one section; every damage below is made to it.
+std::string TwoPages() {
+  PdfBuilder pdf;
+  pdf.Object(1, 0, "<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.Object(2, 0, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>");
+  pdf.Object(3, 0, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>");
+  pdf.Object(4, 0, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 5 0 R >>");
+  pdf.Object(5, 0, "<< /Length 30 >>\nstream\n9 0 obj << /Type /Catalog >>\nendstream");
+  pdf.Section("/Root 1 0 R", 6);
+  return pdf.Text();
+}
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+  size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+std::string CutAt(const std::string& text, const std::string& marker) { return text.substr(0, text.find(marker)); }
+
+TEST(Recovery, DamagedFilesOpenAndTheirUpdateReadsStrictly) {
+  const std::string good = TwoPages();
+  const std::string xref = "xref\n";
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"wrong startxref", Replace(good, "startxref\n" + std::to_string(good.find(xref)), "startxref\n17")},
+      {"no startxref", CutAt(good, "startxref")},
+      {"table cut short", CutAt(good, "0000000") + "00000"},
+      {"no end marker", CutAt(good, "%%EOF")},
+      {"offsets shifted", Replace(good, "\n1 0 obj", "\n\n\n\n1 0 obj")},
+      {"trailer without catalog", Replace(good, "/Root 1 0 R", "")},
+      {"trailer unreadable", Replace(good, "trailer\n<<", "trailer 3 <<")},
+      {"garbage at the end", good + std::string(400, 'x')},
+  };
+  ScratchDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = dir.Write("damaged.pdf", c.bytes);
+    {
+      CPDFDoc strict;
+      ASSERT_FALSE(strict.Open(nullptr, path.c_str(), nullptr)) << "the damage must stop a strict reading";
+    }
+    CPDFDoc doc;
+    doc.SetRecoverDamaged(true);
+    ASSERT_TRUE(doc.Open(nullptr, path.c_str(), nullptr)) << Describe(doc.GetError());
+    EXPECT_TRUE(doc.IsRecovered());
+    EXPECT_EQ(doc.GetPageCount(), 2) << Describe(doc.GetError());
+    // The text inside the content stream is not taken for an object.
+    EXPECT_EQ(doc.GetObj(CPDFObjRef(9, 0)), nullptr);
+    ASSERT_TRUE(doc.Save(path.c_str(), true, false)) << Describe(doc.GetError());
+    ASSERT_TRUE(doc.Flush()) << Describe(doc.GetError());
+    doc.Close();
+
+    std::string saved = test::ReadAll(path);
+    EXPECT_EQ(saved.compare(0, c.bytes.size(), c.bytes), 0) << "the original bytes stay in front";
+    CPDFDoc again;
+    ASSERT_TRUE(again.Open(nullptr, path.c_str(), nullptr)) << Describe(again.GetError());
+    EXPECT_FALSE(again.IsRecovered());
+    EXPECT_EQ(again.GetPageCount(), 2);
+    ASSERT_NE(again.GetPage(1), nullptr) << Describe(again.GetError());
+    // The update names no older section: those cannot be read.
+    EXPECT_EQ(again.GetTrailers().size(), 2u);
+  }
+}
+
+TEST(Recovery, FilesWithNothingToRecoverAreRefusedWithTheReason) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* reason;
+  } cases[] = {
+      {"no objects", "%PDF-1.4\nnothing here\n%%EOF\n", "not recoverable: no objects found"},
+      {"no catalog", "%PDF-1.4\n1 0 obj\n<< /Type /Pages /Kids [] /Count 0 >>\nendobj\n%%EOF\n",
+       "not recoverable: no document catalog found"},
+  };
+  ScratchDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = dir.Write("hopeless.pdf", c.bytes);
+    CPDFDoc doc;
+    doc.SetRecoverDamaged(true);
+    ASSERT_FALSE(doc.Open(nullptr, path.c_str(), nullptr));
+    EXPECT_NE(doc.GetError().Factor.find(c.reason), std::string::npos) << Describe(doc.GetError());
+    EXPECT_TRUE(doc.GetTrailers().empty());
+  }
+}
+
+TEST(Recovery, TheNewestCopyOfAnObjectWinsAndTheOutputPassesQpdf) {
+  // Two updates whose tables are both lost: the later copy of the page tree
+  // (three kids) is the one read.
+  PdfBuilder pdf;
+  AddMinimalDocument(pdf);
+  pdf.Section("/Root 1 0 R", 4);
+  pdf.Object(4, 0, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] >>");
+  pdf.Object(2, 0, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>");
+  pdf.Section("/Root 1 0 R", 5);
+  std::string text = pdf.Text();
+  // Every table is broken.
+  for (size_t at = text.find("xref\n"); at != std::string::npos; at = text.find("xref\n", at + 1)) text[at] = 'X';
+  ScratchDir dir;
+  std::string path = dir.Write("lost.pdf", text);
+  CPDFDoc doc;
+  doc.SetRecoverDamaged(true);
+  ASSERT_TRUE(doc.Open(nullptr, path.c_str(), nullptr)) << Describe(doc.GetError());
+  EXPECT_EQ(doc.GetPageCount(), 2);
+  ASSERT_TRUE(doc.Save(path.c_str(), true, false));
+  ASSERT_TRUE(doc.Flush()) << Describe(doc.GetError());
+  doc.Close();
+  KOYO_EXPECT_QPDF_ACCEPTS(path);
+}
+
+}  // namespace
+}  // namespace koyo

@@ -1,0 +1,49 @@
+// The body shared by the document-structure fuzz targets: the input written
+// to a file and opened as a document (with or without recovery), every
+// object it lists loaded, an update appended, and the result opened again
+// strictly. Whatever fails must say why; an update appended to a file that
+// opened must itself open, without recovery and with the same page count.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "FuzzCheck.h"
+#include "FuzzScratch.h"
+#include "koyo/document/CPDFDoc.h"
+#include "koyo/object/CPDFObjRef.h"
+
+namespace koyo::fuzz {
+
+// Object numbers loaded at most, so that a huge Size does not make one input slow.
+constexpr int32_t kMaxObjects = 2000;
+
+inline void OpenLoadSaveReopen(const uint8_t* data, size_t size, bool recover) {
+  const std::filesystem::path input = ScratchDir() / "input.pdf";
+  WriteBytes(input, data, size);
+  int32_t pages = -1;
+  bool saved = false;
+  {
+    CPDFDoc doc;
+    doc.SetRecoverDamaged(recover);
+    if (!doc.Open(nullptr, input.c_str(), nullptr)) {
+      Check(!doc.GetError().IsEmpty(), "a document that fails to open says why");
+      std::filesystem::remove(input);
+      return;
+    }
+    const int32_t count = doc.GetXRef() ? doc.GetXRef()->Count() : 0;
+    for (int32_t n = 1; n <= count && n <= kMaxObjects; ++n) doc.GetObj(CPDFObjRef(n, 0));
+    pages = doc.GetPageCount();
+    saved = doc.Save(input.c_str(), true, false) && doc.Flush();
+    if (!saved) Check(!doc.GetError().IsEmpty(), "a save that fails says why");
+  }
+  if (saved) {
+    CPDFDoc again;
+    Check(again.Open(nullptr, input.c_str(), nullptr), "a file with an appended update opens strictly",
+          again.GetError().Module + " " + again.GetError().Method + " " + again.GetError().Factor);
+    Check(again.GetPageCount() == pages, "the update keeps the page count");
+  }
+  std::filesystem::remove(input);
+}
+
+}  // namespace koyo::fuzz
