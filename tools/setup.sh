@@ -9,6 +9,9 @@ packages=(
   zlib1g-dev libjpeg62-turbo-dev libtiff-dev libmd-dev libfreetype-dev libfontconfig-dev
   # tests: GoogleTest, independent PDF readers, real Japanese fonts, reference data
   libgtest-dev qpdf poppler-utils fonts-ipafont poppler-data python3-reportlab ghostscript
+  # the Python module, its Dask example, the demo pictures, the Debian packages
+  python3-pytest python3-dask python3-distributed python3-pil groff-base
+  dpkg-dev debhelper dh-python lintian fakeroot
   # fuzzing: clang with libFuzzer
   clang libclang-rt-14-dev
 )

@@ -17,6 +17,10 @@ struct CommandLine {
   bool tempDirGiven = false;
   std::string outputDir;  // -o DIR; empty when not given
   int jobs = 1;
+  // --files-from FILE ("-": standard input): more inputs, one per line, or
+  // NUL-separated with -0. Read by ReadFileList, which adds them to inputs.
+  std::string filesFrom;
+  bool nullSeparated = false;
   std::vector<std::string> inputs;
   // The second file of the two-file form INPUT OUTPUT; empty otherwise.
   std::string output;

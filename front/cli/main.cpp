@@ -14,6 +14,7 @@
 #include "front/cli/Batch.h"
 #include "front/cli/CommandLine.h"
 #include "front/cli/DisplayText.h"
+#include "front/cli/FileList.h"
 #include "front/cli/OutputPlan.h"
 #include "front/cli/ReportCollector.h"
 #include "front/cli/Usage.h"
@@ -72,6 +73,12 @@ int main(int argc, char** argv) {
   if (line.version) {
     std::fputs(VersionText(KANAFIX_INTERFACE_VERSION, koyo::CPDFLib::kVersion).c_str(), stdout);
     return 0;
+  }
+
+  if (!line.filesFrom.empty()) {
+    if (!ReadFileList(&line, stdin, &error)) return UsageError(error);
+    // An empty list from a scheduler or `find` is nothing to do, not an error.
+    if (line.inputs.empty()) return 0;
   }
 
   if (!line.outputDir.empty() && !line.dryRun) {
