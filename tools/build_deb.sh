@@ -8,8 +8,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 out=$(realpath -m "${1:-debs}")
 version=$(dpkg-parsechangelog -S Version)
-work=$(mktemp -d "${TMPDIR:-/tmp}/kanafix-deb.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+# Always the same folder (one build at a time, under a lock): the compiler
+# commands, which name it, stay the same, so ccache serves a rebuild.
+work=${TMPDIR:-/tmp}/kanafix-deb-build
+mkdir -p "$work"
+exec 9>"$work.lock"
+flock 9
+rm -rf "${work:?}"/*
+trap 'rm -rf "${work:?}"/*' EXIT
 tree=$work/kanafix-$version
 
 # The files of the tree as they are now (tracked or new, not ignored); a tree
@@ -41,6 +47,6 @@ cp "$work"/*.ddeb "$out"/ 2>/dev/null || true
 changes=$(ls "$out"/*.changes)
 # Lintian reads the packages next to the .changes file.
 echo "deb: lintian $changes"
-lintian --fail-on error --no-tag-display-limit "$changes"
+lintian --fail-on error --tag-display-limit 0 "$changes"
 echo "deb: packages in $out:"
 ls -1 "$out"/*.deb
