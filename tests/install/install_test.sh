@@ -54,7 +54,7 @@ cmp -s -n "$(stat -c %s "$work/in.pdf")" "$work/in.pdf" "$work/out.pdf" || fail 
 out=$(LD_LIBRARY_PATH=$libdir "$work/host" "$work/missing.pdf" "$work/out2.pdf") && fail "a missing file repaired"
 [ "$out" = "failed: system error: No such file or directory" ] || fail "host program says '$out'"
 # The program found the installed library, not another one.
-LD_LIBRARY_PATH=$libdir ldd "$work/host" | grep -q "libkanafix.so.1 => $libdir/libkanafix.so.1" ||
+LD_LIBRARY_PATH=$libdir ldd "$work/host" | grep "libkanafix.so.1 => $libdir/libkanafix.so.1" >/dev/null ||
   fail "host program does not use $libdir/libkanafix.so.1"
 
 # The installed tool.

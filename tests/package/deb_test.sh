@@ -4,15 +4,18 @@
 # repairs every example, a C program builds with pkg-config, the Python module
 # works without any path given. Packages this test installed are removed at
 # the end. Needs root (apt-get); `.ci/run` runs it on every CI machine.
-# usage: tests/package/deb_test.sh [DEB_DIR]
+# usage: tests/package/deb_test.sh [--no-build] [DEB_DIR]
+#   --no-build: test the packages already in DEB_DIR instead of building them
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source=$PWD
+build=1
+if [ "${1:-}" = --no-build ]; then build=0; shift; fi
 debs=$(realpath -m "${1:-debs}")
 fail() { echo "deb test: $*" >&2; exit 1; }
 [ "$(id -u)" -eq 0 ] || fail "needs root to install packages with apt-get"
 
-bash tools/build_deb.sh "$debs"
+if [ $build -eq 1 ]; then bash tools/build_deb.sh "$debs"; fi
 
 packages=(kanafix libkanafix-dev python3-kanafix)
 installed_before=()
@@ -39,7 +42,7 @@ case "$(dpkg-query -W -f='${Recommends}' kanafix)" in
   *) fail "kanafix does not recommend fonts-ipafont" ;;
 esac
 [ "$(command -v kanafix)" = /usr/bin/kanafix ] || fail "kanafix is not /usr/bin/kanafix"
-dpkg -L kanafix | grep -qx '/usr/share/man/man1/kanafix.1.gz' || fail "no manual page"
+dpkg -L kanafix | grep -x '/usr/share/man/man1/kanafix.1.gz' >/dev/null || fail "no manual page"
 
 # The installed tool repairs every example with the installed fonts.
 mkdir "$work/out"
@@ -54,13 +57,15 @@ for r in reports:
 print("deb test: %d examples repaired, %d fonts replaced"
       % (len(reports), sum(len(r["replaced"]) for r in reports)))
 PY
-pdffonts "$work/out/truetype-ipa.pdf" | grep -q 'CID TrueType' || fail "pdffonts sees no CID TrueType font"
+pdffonts "$work/out/truetype-ipa.pdf" | grep 'CID TrueType' >/dev/null || fail "pdffonts sees no CID TrueType font"
 
 # A host program built against the installed library, found by pkg-config.
 # shellcheck disable=SC2046
 cc -Wall -Werror -o "$work/host" tests/install/host.c $(pkg-config --cflags --libs kanafix)
-"$work/host" examples/shared-fonts.pdf "$work/host.pdf" | grep -q '^repaired ' || fail "host program"
-ldd "$work/host" | grep -q 'libkanafix.so.1 => /usr/lib/' || fail "host program does not use the installed library"
+"$work/host" examples/shared-fonts.pdf "$work/host.pdf" | grep '^repaired ' >/dev/null || fail "host program"
+# (/lib is /usr/lib on a merged-/usr system.)
+ldd "$work/host" | grep -E 'libkanafix.so.1 => (/usr)?/lib/[^ ]*/libkanafix.so.1 ' >/dev/null ||
+  fail "host program does not use the installed library: $(ldd "$work/host" | grep kanafix)"
 
 # The Python module, with no path given.
 (cd "$work" && env -u KANAFIX_LIBRARY -u KANAFIX_TOOL -u PYTHONPATH /usr/bin/python3 - "$source/examples" <<'PY') ||
