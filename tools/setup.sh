@@ -11,6 +11,9 @@ packages=(
   libgtest-dev qpdf poppler-utils fonts-ipafont poppler-data python3-reportlab ghostscript
   # the stand-in fonts end to end: a second renderer, and fontTools to measure the IPA fonts
   mupdf-tools python3-fonttools
+  # the Python module, its Dask example, the demo pictures, the Debian packages
+  python3-pytest python3-dask python3-distributed python3-pil groff-base
+  dpkg-dev debhelper dh-python lintian fakeroot
   # fuzzing: clang with libFuzzer
   clang libclang-rt-14-dev
 )

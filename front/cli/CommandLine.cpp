@@ -97,6 +97,14 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* line, s
       if (!flag(&line->dryRun)) return false;
     } else if (name == "--in-place") {
       if (!flag(&line->inPlace)) return false;
+    } else if (name == "--files-from") {
+      if (!line->filesFrom.empty()) {
+        *error = "option '--files-from' is given twice";
+        return false;
+      }
+      if (!value(&line->filesFrom)) return false;
+    } else if (name == "-0" || name == "--null") {
+      if (!flag(&line->nullSeparated)) return false;
     } else if (name == "--log") {
       if (!value(&line->logPath)) return false;
     } else if (name == "--temp-dir") {
@@ -143,13 +151,18 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* line, s
   }
 
   if (line->listSubstitutes) {
-    if (!files.empty()) {
+    if (!files.empty() || !line->filesFrom.empty()) {
       *error = "--list-substitutes takes no file";
       return false;
     }
     return true;
   }
-  if (files.empty()) {
+  const bool listed = !line->filesFrom.empty();
+  if (line->nullSeparated && !listed) {
+    *error = "option '-0' needs --files-from";
+    return false;
+  }
+  if (files.empty() && !listed) {
     *error = "no input file";
     return false;
   }
@@ -162,9 +175,13 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* line, s
     return false;
   }
   // With an output folder, in place, or in a dry run (which writes nothing),
-  // every file named is an input; otherwise a second name is the output.
+  // every file named is an input; otherwise a second name is the output. A
+  // list of files needs one of the three: its length is not known here.
   if (line->inPlace || !line->outputDir.empty() || line->dryRun) {
     line->inputs = std::move(files);
+  } else if (listed) {
+    *error = "--files-from needs -o DIR, --in-place or --dry-run";
+    return false;
   } else if (files.size() <= 2) {
     line->inputs.push_back(files[0]);
     if (files.size() == 2) line->output = files[1];

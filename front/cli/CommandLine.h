@@ -29,6 +29,10 @@ struct CommandLine {
   std::string password;
   bool passwordGiven = false;
   std::string passwordFile;
+  // --files-from FILE ("-": standard input): more inputs, one per line, or
+  // NUL-separated with -0. Read by ReadFileList, which adds them to inputs.
+  std::string filesFrom;
+  bool nullSeparated = false;
   std::vector<std::string> inputs;
   // The second file of the two-file form INPUT OUTPUT; empty otherwise.
   std::string output;

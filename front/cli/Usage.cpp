@@ -8,6 +8,7 @@ std::string HelpText() {
   or:  kanafix [OPTION]... --in-place INPUT...
   or:  kanafix [OPTION]... --dry-run INPUT...
   or:  kanafix [OPTION]... --list-substitutes
+  or:  kanafix [OPTION]... (-o DIR | --in-place | --dry-run) --files-from FILE
 Repair the Japanese fonts of PDF files: every font named after an installed
 Shift-JIS TrueType font, HeiseiMin-W3 or HeiseiKakuGo-W5, or a well-known
 Japanese font (MS Mincho, Ryumin-Light, ...) for which an installed Japanese
@@ -25,6 +26,11 @@ copy is written to OUTPUT and INPUT is left as it was.
                         report what would be done and write nothing;
                         every file named is an INPUT
       --json            report one JSON object per file (JSON Lines)
+      --files-from FILE read more INPUT names from FILE (- for standard
+                        input), one a line; needs -o, --in-place or
+                        --dry-run
+  -0, --null            names in the --files-from list end with a NUL
+                        byte, not a line break
   -j, --jobs N          repair N files at a time in separate processes
                         (1 to 256, default 1); reports keep the input order
       --substitute NAME=FAMILY

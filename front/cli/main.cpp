@@ -18,6 +18,7 @@
 #include "front/cli/Batch.h"
 #include "front/cli/CommandLine.h"
 #include "front/cli/DisplayText.h"
+#include "front/cli/FileList.h"
 #include "front/cli/OutputPlan.h"
 #include "front/cli/ReportCollector.h"
 #include "front/cli/Usage.h"
@@ -120,6 +121,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kanafix: warning: %s\n", PathText(problem).c_str());
   }
   if (line.listSubstitutes) return ListSubstitutes(stdout);
+  if (!line.filesFrom.empty()) {
+    if (!ReadFileList(&line, stdin, &error)) return UsageError(error);
+    // An empty list from a scheduler or `find` is nothing to do, not an error.
+    if (line.inputs.empty()) return 0;
+  }
 
   if (!line.outputDir.empty() && !line.dryRun) {
     struct stat st;

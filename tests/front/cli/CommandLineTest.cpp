@@ -31,6 +31,15 @@ TEST(CommandLine, UsageErrorsAreRefusedWithAMessage) {
       {"--substitute"},
       {"--no-substitutes=yes", "a.pdf"},
       {"--list-substitutes", "a.pdf"},
+      // A file list: needs a form for any number of inputs, is read once, and
+      // -0 only describes a list.
+      {"--files-from", "list"},
+      {"--files-from", "list", "a.pdf"},
+      {"--files-from"},
+      {"--files-from=", "-n"},
+      {"--files-from", "a", "--files-from", "b", "-n"},
+      {"-0", "-n", "a.pdf"},
+      {"--null=yes", "--files-from", "list", "-n"},
   };
   for (const auto& args : cases) {
     CommandLine line;
@@ -57,6 +66,9 @@ TEST(CommandLine, PositionalsAreInputOutputOnlyWithoutFolderInPlaceOrDryRun) {
       {{"--list-fonts", "a.pdf", "b.pdf", "c.pdf"}, {"a.pdf", "b.pdf", "c.pdf"}, ""},
       // After "--" a name that starts with '-' is a file.
       {{"--", "-a.pdf", "--json"}, {"-a.pdf"}, "--json"},
+      // With a file list, the files named are inputs too, and none may be.
+      {{"-o", "out", "--files-from", "list", "a.pdf"}, {"a.pdf"}, ""},
+      {{"--files-from=-", "-0", "--in-place"}, {}, ""},
   };
   for (const Case& c : cases) {
     CommandLine line;
@@ -96,6 +108,13 @@ TEST(CommandLine, OptionValuesInEveryForm) {
   EXPECT_TRUE(line.json);
   EXPECT_TRUE(line.dryRun);
   EXPECT_FALSE(line.inPlace);
+  EXPECT_TRUE(line.filesFrom.empty());
+  EXPECT_FALSE(line.nullSeparated);
+
+  // "-" after --files-from is its value (standard input), not a file.
+  ASSERT_TRUE(ParseCommandLine({"-n", "--files-from", "-", "--null"}, &line, &error)) << error;
+  EXPECT_EQ(line.filesFrom, "-");
+  EXPECT_TRUE(line.nullSeparated);
 }
 
 TEST(CommandLine, HelpAndVersionWinOverAnythingAfterThem) {

@@ -72,12 +72,14 @@ protected:
     return paths;
   }
 
-  // Runs the tool in the test folder with stdout and stderr in files.
-  Result Run(const std::vector<std::string>& args) {
+  // Runs the tool in the test folder with stdout and stderr in files, and
+  // standard input from the file stdinPath when one is named.
+  Result Run(const std::vector<std::string>& args, const std::string& stdinPath = "") {
     std::string command = "cd " + Quote(dir_.string()) + " && FONTCONFIG_FILE=" + Quote((dir_ / "fonts.conf").string()) +
                           " " + Quote(std::string(KOYO_BINARY_DIR) + "/kanafix");
     for (const std::string& a : args) command += " " + Quote(a);
     command += " >" + Quote((dir_ / "stdout").string()) + " 2>" + Quote((dir_ / "stderr").string());
+    if (!stdinPath.empty()) command += " <" + Quote(stdinPath);
     Result r;
     const int raw = std::system(command.c_str());
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -531,6 +533,59 @@ TEST_F(Tool, HelpVersionAndSingleFileFailure) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "kanafix: no-such.pdf: file not found: no-such.pdf\n");
+}
+
+TEST_F(Tool, FilesFromAListReportAsTheSameFilesNamedOnTheCommandLine) {
+  std::vector<std::string> inputs = Copy("in", {"truetype-ipa.pdf", "nested-tree.pdf"});
+  // Names a list must carry whole: a space, a leading dash, a line break (-0 only).
+  fs::copy_file(fs::path(KOYO_SOURCE_DIR) / "examples/shared-fonts.pdf", dir_ / "-shared fonts.pdf");
+  fs::copy_file(fs::path(KOYO_SOURCE_DIR) / "examples/style-suffix.pdf", dir_ / "in/style\nsuffix.pdf");
+  inputs.push_back("-shared fonts.pdf");
+  std::string lines, nuls;
+  for (const std::string& input : inputs) lines += input + "\n";
+  inputs.push_back("in/style\nsuffix.pdf");
+  for (const std::string& input : inputs) nuls += input + std::string(1, '\0');
+  std::ofstream(dir_ / "list.txt", std::ios::binary) << lines;
+  std::ofstream(dir_ / "list.nul", std::ios::binary) << nuls;
+  std::ofstream(dir_ / "empty.txt", std::ios::binary) << "\n\n";
+
+  auto runInto = [&](const std::string& out, std::vector<std::string> args, const std::string& stdinPath = "") {
+    fs::create_directory(dir_ / out);
+    args.insert(args.begin(), {"--json", "-o", out});
+    Result r = Run(args, stdinPath);
+    EXPECT_EQ(r.status, 0) << r.err;
+    for (size_t pos; (pos = r.out.find(out + "/")) != std::string::npos;) r.out.replace(pos, out.size(), "OUT");
+    return r.out;
+  };
+  std::vector<std::string> named = {"--"};
+  named.insert(named.end(), inputs.begin(), inputs.end());
+  const std::string expected = runInto("ref", named);
+  EXPECT_EQ(JsonLines(expected).size(), inputs.size());
+  // The NUL-separated list on standard input, as `find -print0 |` gives it.
+  EXPECT_EQ(runInto("nul", {"-0", "--files-from", "-", "-j", "2"}, (dir_ / "list.nul").string()), expected);
+  // A line list after a file named on the command line.
+  EXPECT_EQ(runInto("lines", {"--files-from=list.txt", "--", inputs.back()}),
+            runInto("ref2", {"--", inputs.back(), inputs[0], inputs[1], inputs[2]}));
+
+  // An empty list does nothing; lists that cannot be used are usage errors.
+  Result r = Run({"-n", "--files-from", "empty.txt"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out + r.err, "");
+  struct Failure {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  const Failure failures[] = {
+      {{"-n", "--files-from", "missing.txt"}, "cannot open the file list 'missing.txt'"},
+      {{"-n", "--files-from", "list.nul"}, "read a NUL-separated list with -0"},
+      {{"--files-from", "list.txt"}, "--files-from needs -o DIR, --in-place or --dry-run"},
+  };
+  for (const Failure& f : failures) {
+    r = Run(f.args);
+    EXPECT_EQ(r.status, 2) << f.error;
+    EXPECT_NE(r.err.find(f.error), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
 }
 
 }  // namespace

@@ -36,6 +36,9 @@ TEST(Usage, HelpAndManualPageNameTheSameOptions) {
   std::set<std::string> help = Options(HelpText());
   std::set<std::string> page = Options(manual);
   page.erase("--");  // the end of options, described in the page only
+  // Options of find, in an example that feeds --files-from.
+  page.erase("-name");
+  page.erase("-print");
   // Suffixes of example names caught by the pattern are not options.
   for (auto it = page.begin(); it != page.end();) it = it->find("-rksj") != std::string::npos ? page.erase(it) : std::next(it);
   EXPECT_EQ(help, page);
@@ -48,6 +51,9 @@ TEST(Usage, HelpAndManualPageNameTheSameOptions) {
     }
     if (option == "-j" || option == "--jobs") args.push_back("2");
     if (option == "--substitute") args.push_back("MS-Mincho=IPAMincho");
+    // A file list needs a form that takes any number of inputs; -0 needs the list.
+    if (option == "--files-from") args.insert(args.end(), {"x", "--dry-run"});
+    if (option == "--null") args.insert(args.end(), {"--files-from", "x", "--dry-run"});
     // The stand-in list takes no file.
     if (option != "--list-substitutes") args.push_back("a.pdf");
     CommandLine line;
