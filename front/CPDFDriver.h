@@ -3,13 +3,19 @@
 // (or a built-in Heisei substitute) by a complete Type 0 font under the same
 // object number, and appends the result as one incremental update.
 #pragma once
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace koyo {
 class CPDFException;
 class CPDFLib;
 class CPDFDoc;
+class CPDFAtom;
+class CPDFObject;
+class CPDFObjRef;
 }  // namespace koyo
 
 namespace koyo::platform {
@@ -18,7 +24,11 @@ class FileCopy;
 
 namespace kanafix {
 
+class FontReplacer;
 class RepairObserver;
+struct DriverFailure;
+struct FontPlace;
+struct FontVisit;
 
 class CPDFDriver {
 public:
@@ -42,6 +52,9 @@ public:
   void SetKeepFileOnFailure(bool keep) { keepFileOnFailure_ = keep; }
   // When set, the fonts are examined and reported but nothing is written.
   void SetDryRun(bool dryRun) { dryRun_ = dryRun; }
+  // When set, a page whose resources hold no fonts is passed over instead of
+  // ending the run with "cannot get PDF Resources".
+  void SetSkipPagesWithoutFonts(bool skip) { skipPagesWithoutFonts_ = skip; }
   // The name failure messages give the file (default: the path Run works on).
   void SetDisplayPath(const std::string& path) { displayPath_ = path; }
   // Receives what the run does with each font (may be null).
@@ -53,18 +66,36 @@ public:
   void SetPendingCopy(koyo::platform::FileCopy* copy) { copy_ = copy; }
 
 private:
+  struct Outcome;
+
   explicit CPDFDriver(koyo::CPDFLib* library);
-  // Reports a failure: the short message, the bracketed log line and, when a
-  // record is given, its four-line dump. Always false.
-  bool Fail(const koyo::CPDFException* record, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
+  // The steps of a run; each throws a DriverFailure to end it.
+  void CheckExists(const std::string& file);
+  void RunOpen(const std::string& file);
+  void PrepareSave(const std::string& file);
+  void FinishSave();
+  void ThrowCopyFailure();
+  // What becomes of one Font resource entry.
+  void VisitFont(const FontPlace& place, const std::string& name, koyo::CPDFAtom* value, FontReplacer& replacer);
+  // True (after reporting a font left alone again) when the font at ref was
+  // met before.
+  bool ReportMetAgain(FontVisit& visit, const koyo::CPDFObjRef& ref);
+  // Sets the message and writes the bracketed log line and the record's dump.
+  void Report(const DriverFailure& failure);
+  void CloseDoc();
 
   std::string message_;
   std::unique_ptr<koyo::CPDFLib> library_;
   bool keepFileOnFailure_ = false;
   bool dryRun_ = false;
+  bool skipPagesWithoutFonts_ = false;
   RepairObserver* observer_ = nullptr;
   koyo::platform::FileCopy* copy_ = nullptr;
   std::string displayPath_;
+  // The state of the run under way.
+  std::string shown_;
+  koyo::CPDFDoc* doc_ = nullptr;
+  std::map<std::pair<int32_t, int32_t>, Outcome> met_;
 };
 
 }  // namespace kanafix

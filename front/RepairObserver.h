@@ -41,7 +41,8 @@ inline const char* SkipReasonKey(SkipReason reason) {
 
 // One font met on a page, as the report names it.
 struct FontVisit {
-  int32_t page = 0;            // counted from 1
+  int32_t page = 0;            // counted from 1; 0 for a place of the document as a whole
+  std::string where;           // the place within the page, or of the document; empty for the page itself
   std::string resourceName;    // key in the page's Font resources, e.g. "F1"
   int32_t objectNumber = -1;   // -1 for a direct font
   int32_t generation = -1;
