@@ -1,11 +1,13 @@
 #include "koyo/content/CPDFGraphObj.h"
 
+#include <cmath>
 #include <new>
 
 #include "koyo/object/CPDFArray.h"
 #include "koyo/object/CPDFName.h"
 #include "koyo/object/CPDFNumber.h"
 #include "koyo/object/CPDFString.h"
+#include "koyo/object/NumberText.h"
 #include "koyo/object/ObjectWriter.h"
 #include "koyo/object/StreamSave.h"
 
@@ -15,6 +17,24 @@ namespace {
 
 const char* KindNameOf(int32_t kind) {
   return kind == CPDFGraphObj::kTextOperator ? "Text Operator" : "Page-Description Operator";
+}
+
+// A number as content text: an integral value as an integer (the integer
+// read, when the float only rounds it), any other value in the real format.
+// Written this way, what is read back writes the same text again, however
+// far out of range the number was.
+void WriteNumber(StreamSave& out, const CPDFNumber& number) {
+  const double value = number.GetReal();
+  char text[64];
+  const bool integral = std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 2147483648.0;
+  if (integral) {
+    const int64_t whole = static_cast<int64_t>(value);
+    const int64_t read = number.GetInt();
+    FormatInteger(read - whole <= 1 && whole - read <= 1 ? read : whole, text, sizeof text);
+  } else {
+    FormatReal(value, text, sizeof text);
+  }
+  out.WriteString(text);
 }
 
 // An operand in object syntax; dictionaries (marked-content properties,
@@ -39,6 +59,8 @@ void WriteValue(StreamSave& out, const CPDFAtom* value) {
       WriteValue(out, array->GetAt(i));
     }
     out.Put(']');
+  } else if (auto* number = dynamic_cast<const CPDFNumber*>(value)) {
+    WriteNumber(out, *number);
   } else {
     WriteObject(out, value, nullptr);
   }

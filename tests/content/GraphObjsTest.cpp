@@ -96,6 +96,10 @@ TEST(GraphObjs, ReadingNormalisesSpacingCommentsAndNumbers) {
       {"BT [(A)-12.5(B)]TJ ET", "BT [(A) -12.5 (B)] TJ ET"},
       {"", ""},
       {"  \n% only a comment\n", ""},
+      // Numbers beyond the integer range or written with an exponent come
+      // back in a form that reads and writes the same again.
+      {"16777217 5e3 2147483648 1 1 0 cm", "16777217 5000 2147483648 1 1 0 cm"},
+      {"5e99 w", "340282346638528859811704183484516925440 w"},
   };
   for (const auto& c : cases) EXPECT_EQ(Rewritten(c.text), c.written) << c.text;
 }
