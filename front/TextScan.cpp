@@ -30,6 +30,8 @@ struct TextScan::Font {
   std::set<uint32_t> seen;
   std::vector<uint32_t> order;
   int32_t unreadablePages = 0;
+  // The codes shown on the page being read, converted once the page is done.
+  std::string pending;
 };
 
 namespace {
@@ -124,6 +126,11 @@ void TextScan::FinishPage(koyo::CPDFPage& page) {
   std::string text;
   if (PageText(doc_, page, text)) {
     Scan(text);
+    for (auto& entry : pageFonts_) {
+      Font& font = *entry.second;
+      Show(font, reinterpret_cast<const unsigned char*>(font.pending.data()), font.pending.size());
+      font.pending.clear();
+    }
   } else {
     std::set<Font*> fonts;
     for (auto& entry : pageFonts_) fonts.insert(entry.second);
@@ -153,15 +160,11 @@ void TextScan::Scan(const std::string& text) {
           saved.pop_back();
         }
       } else if (current && (word == "Tj" || word == "'" || word == "\"")) {
-        if (auto* string = stringOf(op.operands.back().get())) {
-          Show(*current, reinterpret_cast<const unsigned char*>(string->Data()), string->Length());
-        }
+        if (auto* string = stringOf(op.operands.back().get())) current->pending.append(string->Data(), string->Length());
       } else if (current && word == "TJ") {
         auto* array = dynamic_cast<koyo::CPDFArray*>(op.operands[0].get());
         for (int32_t i = 0; array && i < array->Count(); ++i) {
-          if (auto* string = stringOf(array->GetObj(nullptr, i))) {
-            Show(*current, reinterpret_cast<const unsigned char*>(string->Data()), string->Length());
-          }
+          if (auto* string = stringOf(array->GetObj(nullptr, i))) current->pending.append(string->Data(), string->Length());
         }
       }
     }
@@ -170,6 +173,8 @@ void TextScan::Scan(const std::string& text) {
   }
 }
 
+// The codes of a page's text are converted together: the conversion finds
+// its CMaps once for them all.
 void TextScan::Show(Font& font, const unsigned char* bytes, size_t length) {
   if (length == 0) return;
   std::vector<uint16_t> units(length + 1);
