@@ -1,13 +1,12 @@
 #include "front/TextScan.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstring>
 
 #include "front/CPDFLib.h"
 #include "koyo/content/ContentParser.h"
 #include "koyo/document/CPDFDoc.h"
+#include "koyo/filter/DecodedData.h"
 #include "koyo/font/CPDFType0Font.h"
 #include "koyo/object/CPDFArray.h"
 #include "koyo/object/CPDFException.h"
@@ -39,41 +38,15 @@ namespace {
 // q nested deeper than this stops tracking the font of saved states.
 constexpr size_t kMaxSavedFonts = 1024;
 
-// The bytes of a Flate-compressed stream without parameters, at most limit.
-bool Inflate(const char* data, int64_t size, std::string& out, int64_t limit) {
-  z_stream z{};
-  if (inflateInit(&z) != Z_OK) return false;
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
-  z.avail_in = static_cast<uInt>(std::min<int64_t>(size, UINT32_MAX));
-  char buffer[1 << 16];
-  int status = Z_OK;
-  while (status == Z_OK) {
-    z.next_out = reinterpret_cast<Bytef*>(buffer);
-    z.avail_out = sizeof buffer;
-    status = inflate(&z, Z_NO_FLUSH);
-    out.append(buffer, sizeof buffer - z.avail_out);
-    if (static_cast<int64_t>(out.size()) > limit) status = Z_MEM_ERROR;
-  }
-  inflateEnd(&z);
-  return status == Z_STREAM_END;
-}
-
-// The content bytes of one stream: as stored, or inflated when its only
-// filter is FlateDecode without parameters. False for other filters.
-bool StreamText(koyo::CPDFDoc* doc, koyo::CPDFStream& stream, std::string& text, int64_t limit) {
-  if (!stream.LoadData()) return false;
-  CPDFObject* filter = stream.GetValue(doc, "Filter");
-  if (auto* array = dynamic_cast<koyo::CPDFArray*>(filter); array && array->Count() == 1) {
-    filter = array->GetObj(doc, 0);
-  }
-  if (!filter) {
-    if (stream.GetSize() > limit) return false;
-    text.append(stream.GetData(), static_cast<size_t>(stream.GetSize()));
-    return true;
-  }
-  auto* name = dynamic_cast<koyo::CPDFName*>(filter);
-  if (!name || !(*name == "FlateDecode") || stream.HasKey("DecodeParms")) return false;
-  return Inflate(stream.GetData(), stream.GetSize(), text, limit);
+// The decoded bytes of one content stream, at most limit; false when it
+// cannot be decoded whole.
+bool StreamText(koyo::CPDFStream& stream, std::string& text, int64_t limit) {
+  koyo::FilterRun run;
+  run.maxDecodedSize = std::max<int64_t>(limit, 0);
+  koyo::DecodedData decoded = koyo::DecodeStreamData(stream, run);
+  if (decoded.result != koyo::DecodeResult::kDecoded && decoded.result != koyo::DecodeResult::kDamaged) return false;
+  text.append(reinterpret_cast<const char*>(decoded.bytes.Data()), decoded.bytes.Size());
+  return true;
 }
 
 // The page's content, its streams joined by a space; false when a part of it
@@ -94,7 +67,7 @@ bool PageText(koyo::CPDFDoc* doc, koyo::CPDFPage& page, std::string& text) {
     return false;
   }
   for (koyo::CPDFStream* stream : streams) {
-    if (!StreamText(doc, *stream, text, TextScan::kMaxContentBytes - static_cast<int64_t>(text.size()))) return false;
+    if (!StreamText(*stream, text, TextScan::kMaxContentBytes - static_cast<int64_t>(text.size()))) return false;
     text += ' ';
   }
   return true;
