@@ -1,6 +1,7 @@
 #include "front/CPDFDriver.h"
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -13,6 +14,7 @@
 #include "front/FontWalk.h"
 #include "front/Log.h"
 #include "front/RepairObserver.h"
+#include "front/TextScan.h"
 #include "koyo/document/CPDFDoc.h"
 #include "koyo/object/CPDFDict.h"
 #include "koyo/object/CPDFName.h"
@@ -132,9 +134,17 @@ void CPDFDriver::RunOpen(const std::string& file) {
   replaced_ = 0;
   FontReplacer replacer(doc_, dryRun_);
   FontWalk walk(doc_, pageCount, !skipPagesWithoutFonts_);
-  walk.Run([&](const FontPlace& place, const std::string& name, koyo::CPDFAtom* value) {
-    VisitFont(place, name, value, replacer);
-  });
+  // What the text asks of the replaced fonts is told to an observer only, and
+  // read only from pages that name a replaced font.
+  std::unique_ptr<TextScan> scan = observer_ ? std::make_unique<TextScan>(doc_, library_.get()) : nullptr;
+  scan_ = scan.get();
+  walk.Run([&](const FontPlace& place, const std::string& name,
+               koyo::CPDFAtom* value) { VisitFont(place, name, value, replacer); },
+           [&](koyo::CPDFPage& page) {
+             if (scan_) scan_->FinishPage(page);
+           });
+  scan_ = nullptr;
+  if (scan) scan->Report(*observer_);
   FinishSave();
 }
 
@@ -219,6 +229,13 @@ void CPDFDriver::VisitFont(const FontPlace& place, const std::string& name, koyo
   ++replaced_;
   visit.standIn = verdict.standIn;
   if (observer_) observer_->OnReplaced(visit, newEncoding);
+  // Only the pages' own content is read: a font of a form or an annotation
+  // is named there under its own resource names, which the page's text does
+  // not use.
+  if (scan_ && visit.page > 0 && visit.where.empty()) {
+    scan_->AddFont({ref.GetObjNum(), ref.GetGenNum()}, visit, visit.baseFont, newEncoding);
+    scan_->UseOnPage(name, {ref.GetObjNum(), ref.GetGenNum()});
+  }
 }
 
 bool CPDFDriver::ReportMetAgain(FontVisit& visit, const CPDFObjRef& ref) {
@@ -226,6 +243,7 @@ bool CPDFDriver::ReportMetAgain(FontVisit& visit, const CPDFObjRef& ref) {
   if (seen == met_.end()) return false;
   // Replaced already, or left for the same reason as before.
   const Outcome& outcome = seen->second;
+  if (!outcome.reason && scan_ && visit.where.empty()) scan_->UseOnPage(visit.resourceName, {ref.GetObjNum(), ref.GetGenNum()});
   if (outcome.reason && observer_) {
     visit.subtype = outcome.subtype;
     visit.baseFont = outcome.baseFont;

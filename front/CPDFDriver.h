@@ -27,6 +27,7 @@ namespace kanafix {
 
 class FontReplacer;
 class RepairObserver;
+class TextScan;
 struct DriverFailure;
 struct FontPlace;
 struct FontVisit;
@@ -112,6 +113,8 @@ private:
   int replaced_ = 0;
   bool explainFailures_ = false;
   RepairObserver* observer_ = nullptr;
+  // Reads the pages' text for the observer while the pages are walked.
+  TextScan* scan_ = nullptr;
   koyo::platform::FileCopy* copy_ = nullptr;
   std::string displayPath_;
   std::optional<std::string> password_;

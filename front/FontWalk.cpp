@@ -40,9 +40,9 @@ std::string Nested(const std::string& outer, const std::string& label) {
 FontWalk::FontWalk(koyo::CPDFDoc* doc, int32_t pageCount, bool strictFonts)
     : doc_(doc), pageCount_(pageCount), strictFonts_(strictFonts) {}
 
-void FontWalk::Run(const Visitor& visit) {
+void FontWalk::Run(const Visitor& visit, const PageVisitor& pageDone) {
   visited_.clear();
-  for (int32_t i = 0; i < pageCount_; ++i) VisitPage(i, visit);
+  for (int32_t i = 0; i < pageCount_; ++i) VisitPage(i, visit, pageDone);
   VisitFormDefaults(visit);
 }
 
@@ -50,7 +50,7 @@ bool FontWalk::FirstVisit(const CPDFObjRef& ref) {
   return !ref.IsValid() || visited_.insert({ref.GetObjNum(), ref.GetGenNum()}).second;
 }
 
-void FontWalk::VisitPage(int32_t index, const Visitor& visit) {
+void FontWalk::VisitPage(int32_t index, const Visitor& visit, const PageVisitor& pageDone) {
   CPDFObjRef pageRef;
   koyo::CPDFPage* page = doc_->GetPage(index, &pageRef);
   if (!page) ThrowDriverFailure(&doc_->GetError(), "cannot get PDF Page: %d", index + 1);
@@ -62,6 +62,7 @@ void FontWalk::VisitPage(int32_t index, const Visitor& visit) {
   }
   if (resources) VisitResources(place, *resources, visit, 0);
   VisitAnnotations(place, page->GetValue(doc_, "Annots"), visit);
+  if (pageDone) pageDone(*page);
   // Nothing of the page is needed any more: it goes, with what it holds
   // directly (its own resources, usually), and is read and realized again
   // if asked for. Indirect resource dictionaries stay: a Pages node may

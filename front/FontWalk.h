@@ -22,6 +22,7 @@ class CPDFDict;
 class CPDFDoc;
 class CPDFObject;
 class CPDFObjRef;
+class CPDFPage;
 }  // namespace koyo
 
 namespace kanafix {
@@ -45,13 +46,17 @@ public:
   // with "cannot get PDF Resources"; without it such a page is passed over.
   FontWalk(koyo::CPDFDoc* doc, int32_t pageCount, bool strictFonts);
 
+  // Receives each page once its fonts have been visited, before the walk
+  // lets it go.
+  using PageVisitor = std::function<void(koyo::CPDFPage& page)>;
+
   // Visits the fonts of every page in order, then those of the document's
   // form. Throws a DriverFailure when a page cannot be read, or (strict) has
   // no fonts.
-  void Run(const Visitor& visit);
+  void Run(const Visitor& visit, const PageVisitor& pageDone = {});
 
 private:
-  void VisitPage(int32_t index, const Visitor& visit);
+  void VisitPage(int32_t index, const Visitor& visit, const PageVisitor& pageDone);
   // The fonts of a resource dictionary, then the places inside it.
   void VisitResources(const FontPlace& place, koyo::CPDFDict& resources, const Visitor& visit, int32_t depth);
   // The Resources of a form, pattern or Type 3 font met under label.

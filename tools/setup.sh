@@ -14,6 +14,8 @@ packages=(
   # the Python module, its Dask example, the demo pictures, the Debian packages
   python3-pytest python3-dask python3-distributed python3-pil groff-base
   dpkg-dev debhelper dh-python lintian fakeroot
+  # Adobe's Core 14 AFM files, which the Type 1 width tests check against
+  python-matplotlib-data
   # fuzzing: clang with libFuzzer
   clang libclang-rt-14-dev
 )

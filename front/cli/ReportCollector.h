@@ -18,7 +18,15 @@ public:
   }
   void OnEncrypted(const std::string& handler) override { report_.security = handler; }
   void OnReplaced(const FontVisit& font, const std::string& encoding) override {
-    report_.replaced.push_back({font, encoding});
+    report_.replaced.push_back({font, encoding, false, TextCoverage{}});
+  }
+  void OnTextCoverage(const FontVisit& font, const TextCoverage& coverage) override {
+    for (ReplacedFont& replaced : report_.replaced) {
+      if (replaced.font.objectNumber != font.objectNumber || replaced.font.generation != font.generation) continue;
+      replaced.hasCoverage = true;
+      replaced.coverage = coverage;
+      return;
+    }
   }
   void OnSkipped(const FontVisit& font, SkipReason reason) override {
     if (font.objectNumber >= 0 && !skippedObjects_.emplace(font.objectNumber, font.generation).second) return;

@@ -43,6 +43,7 @@ dict_for() {
     fuzz_cmap) echo "$here/cmap.dict" ;;
     fuzz_afm) echo "$here/afm.dict" ;;
     fuzz_fontname) echo "$here/fontname.dict" ;;
+    fuzz_content) echo "$here/content.dict" ;;
   esac
 }
 
