@@ -72,6 +72,11 @@ public:
   // calls on one record are not supported.
   const ABC* GetCharABC(int code);
 
+  // The font file and face the widths are read from; empty for a built-in
+  // substitute.
+  const std::string& WidthSourceFile() const { return fontFile_; }
+  int WidthSourceIndex() const { return fontIndex_; }
+
   // Whether the widths have been read (for tests and diagnostics).
   bool HasWidths() const { return widthsRead_; }
 
