@@ -1,9 +1,6 @@
 // Embedding subsets of the fixture fonts in replacement Type 0 fonts: the
 // font program holds the glyphs the codes show, the CIDs reach them through
 // CIDToGIDMap, ToUnicode gives the text back, and the names carry the tag.
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_ADVANCES_H
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -17,26 +14,13 @@
 #include "koyo/object/CPDFName.h"
 #include "koyo/object/CPDFStream.h"
 #include "koyo/resource/CMapFile.h"
+#include "tests/sysfont/FaceProbe.h"
 
 namespace koyo {
 namespace {
 
 using test::FontTest;
 
-// Advance (font units) of a glyph, and the glyph count, of a font file held in memory.
-long AdvanceIn(const std::string& data, uint32_t glyph, long* glyphCount = nullptr) {
-  FT_Library library;
-  FT_Face face;
-  EXPECT_EQ(FT_Init_FreeType(&library), 0);
-  EXPECT_EQ(FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(data.data()), FT_Long(data.size()), 0, &face),
-            0);
-  FT_Fixed advance = -1;
-  EXPECT_EQ(FT_Get_Advance(face, glyph, FT_LOAD_NO_SCALE, &advance), 0);
-  if (glyphCount) *glyphCount = face->num_glyphs;
-  FT_Done_Face(face);
-  FT_Done_FreeType(library);
-  return advance;
-}
 
 class SubsetEmbeddingTest : public FontTest {
 protected:
@@ -79,7 +63,7 @@ TEST_F(SubsetEmbeddingTest, TheSubsetHoldsTheGlyphsTheCodesShow) {
   ASSERT_NE(descriptor, nullptr);
   const std::string program = StreamData(*descriptor, "FontFile2");
   long glyphCount = 0;
-  AdvanceIn(program, 0, &glyphCount);
+  test::GlyphAdvance(program, 0, &glyphCount);
   EXPECT_EQ(glyphCount, 4);
   EXPECT_EQ(program.size(), result.fontBytes);
 
@@ -102,7 +86,7 @@ TEST_F(SubsetEmbeddingTest, TheSubsetHoldsTheGlyphsTheCodesShow) {
     seen.insert(glyph);
   }
   EXPECT_EQ(seen.size(), 3u);
-  EXPECT_EQ(AdvanceIn(program, uint32_t(glyphOf(843))), AdvanceIn(original, 4));  // あ is glyph 4 of the fixture
+  EXPECT_EQ(test::GlyphAdvance(program, uint32_t(glyphOf(843))), test::GlyphAdvance(original, 4));  // あ is glyph 4 of the fixture
   EXPECT_EQ(glyphOf(1), 0);  // a CID no code showed
 
   const std::string toUnicode = StreamData(*font, "ToUnicode");

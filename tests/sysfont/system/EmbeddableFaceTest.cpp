@@ -1,9 +1,6 @@
 // Embedding subsets of the machine's IPA fonts: licence bits, upright and
 // vertical glyphs, vertical metrics, and subsets that keep the glyphs asked
 // for with their advances.
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_ADVANCES_H
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -14,6 +11,7 @@
 
 #include "koyo/sysfont/EmbeddableFace.h"
 #include "tests/sysfont/system/InstalledFont.h"
+#include "tests/sysfont/FaceProbe.h"
 
 namespace koyo {
 namespace {
@@ -47,20 +45,6 @@ std::string WithFsType(const std::string& font, uint16_t fsType) {
   return path;
 }
 
-// Advance of a glyph in font units, read with FreeType from a file in memory.
-long AdvanceOf(const std::string& data, uint32_t glyph, long* glyphCount = nullptr) {
-  FT_Library library;
-  FT_Face face;
-  EXPECT_EQ(FT_Init_FreeType(&library), 0);
-  EXPECT_EQ(FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(data.data()), FT_Long(data.size()), 0, &face),
-            0);
-  FT_Fixed advance = -1;
-  EXPECT_EQ(FT_Get_Advance(face, glyph, FT_LOAD_NO_SCALE, &advance), 0);
-  if (glyphCount) *glyphCount = face->num_glyphs;
-  FT_Done_Face(face);
-  FT_Done_FreeType(library);
-  return advance;
-}
 
 class EmbeddableFaceTest : public ::testing::Test {
 protected:
@@ -104,7 +88,7 @@ TEST_F(EmbeddableFaceTest, SubsetKeepsTheGlyphsAskedForWithTheirAdvances) {
   const std::string original = ReadAll(file_);
   for (auto [old, now] : subset.newGlyph) {
     EXPECT_NE(now, 0u);
-    EXPECT_EQ(AdvanceOf(subset.data, now, &glyphCount), AdvanceOf(original, old));
+    EXPECT_EQ(test::GlyphAdvance(subset.data, now, &glyphCount), test::GlyphAdvance(original, old));
   }
   EXPECT_EQ(glyphCount, 4);  // .notdef and the three
   EXPECT_LT(subset.data.size(), 16u * 1024);
