@@ -11,6 +11,7 @@
 #include "koyo/object/CPDFInt.h"
 #include "koyo/object/CPDFName.h"
 #include "koyo/object/CPDFStream.h"
+#include "koyo/filter/StreamFilters.h"
 #include "koyo/resource/CMapFile.h"
 #include "koyo/sysfont/EmbeddableFace.h"
 
@@ -81,10 +82,13 @@ std::vector<ShownCode> Resolve(ObjectTable* doc, const EmbeddableFace& face, CMa
   return shown;
 }
 
+// A new stream of data, compressed with Flate.
 CPDFStream* NewStream(ObjectTable* doc, const std::string& data) {
   auto stream = std::make_unique<CPDFStream>(doc);
   stream->SetData(data.data(), static_cast<int64_t>(data.size()));
   if (stream->GetSize() != static_cast<int64_t>(data.size())) Fail("NewStream");
+  CPDFException error;
+  if (!EncodeFlate(*stream, &error)) ThrowPDF(error.Module.c_str(), error.Method.c_str(), error.Type, error.Factor.c_str());
   return stream.release();
 }
 
@@ -232,7 +236,9 @@ EmbeddingResult Embed(ObjectTable* doc, CPDFDict& type0, const std::string& font
 
   CPDFDict* cidFont = Descendant(doc, type0);
   CPDFDict* descriptor = DictEntry(doc, *cidFont, "FontDescriptor");
-  Put(doc, *descriptor, "FontFile2", NewStream(doc, subset.data), true);
+  CPDFStream* program = NewStream(doc, subset.data);
+  Put(doc, *program, "Length1", new CPDFInt(static_cast<int32_t>(subset.data.size())), false);
+  Put(doc, *descriptor, "FontFile2", program, true);
   Put(doc, *cidFont, "CIDToGIDMap", NewStream(doc, CIDToGIDMap(shown, subset)), true);
   Put(doc, type0, "ToUnicode", NewStream(doc, ToUnicodeCMapText(encoding, toUnicode)), true);
   if (encoding.IsVertical()) Put(doc, *cidFont, "W2", VerticalMetrics(doc, *face, shown), false);

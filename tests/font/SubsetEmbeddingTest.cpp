@@ -10,7 +10,9 @@
 #include "FontFixture.h"
 #include "koyo/font/CPDFType0Font.h"
 #include "koyo/font/CPDFType2CIDFont.h"
+#include "koyo/filter/StreamFilters.h"
 #include "koyo/font/SubsetEmbedding.h"
+#include "koyo/object/CPDFNumber.h"
 #include "koyo/object/CPDFName.h"
 #include "koyo/object/CPDFStream.h"
 #include "koyo/resource/CMapFile.h"
@@ -34,10 +36,16 @@ protected:
     encoding = services.GetCMap("90msp-RKSJ-H");
     ASSERT_NE(encoding, nullptr);
   }
+  // The decoded data of the stream under key; every stream the embedding
+  // writes is compressed.
   std::string StreamData(CPDFDict& dict, const char* key) {
     auto* stream = dynamic_cast<CPDFStream*>(dict.GetValue(&doc, key));
     EXPECT_NE(stream, nullptr) << key;
-    return stream ? std::string(stream->GetData(), size_t(stream->GetSize())) : std::string();
+    if (!stream) return std::string();
+    EXPECT_EQ(NameIn(*stream, "Filter"), "FlateDecode") << key;
+    CPDFException error;
+    EXPECT_TRUE(DecodeAllFilter(*stream, &error)) << error.Factor;
+    return std::string(stream->GetData(), size_t(stream->GetSize()));
   }
   std::string NameIn(CPDFDict& dict, const char* key) {
     auto* name = dynamic_cast<CPDFName*>(dict.GetValue(&doc, key));
@@ -61,7 +69,12 @@ TEST_F(SubsetEmbeddingTest, TheSubsetHoldsTheGlyphsTheCodesShow) {
 
   auto* descriptor = dynamic_cast<CPDFDict*>(cidFont->GetValue(&doc, "FontDescriptor"));
   ASSERT_NE(descriptor, nullptr);
+  auto* programStream = dynamic_cast<CPDFStream*>(descriptor->GetValue(&doc, "FontFile2"));
+  ASSERT_NE(programStream, nullptr);
+  auto* length1 = dynamic_cast<CPDFNumber*>(programStream->GetValue(&doc, "Length1"));
+  ASSERT_NE(length1, nullptr);
   const std::string program = StreamData(*descriptor, "FontFile2");
+  EXPECT_EQ(size_t(length1->GetInt()), program.size());
   long glyphCount = 0;
   test::GlyphAdvance(program, 0, &glyphCount);
   EXPECT_EQ(glyphCount, 4);

@@ -52,8 +52,17 @@ TEST(KOYO_FUZZ_SUITE, SeedCorpus) {
 }
 
 TEST(KOYO_FUZZ_SUITE, Reproducers) {
-  // A target may have no reproducers yet.
-  Replay(InputsOf(kFuzzDir / "regressions" / KOYO_FUZZ_TARGET));
+  // The replay's declaration says whether the target has reproducers: a
+  // folder that went missing or empty, or reproducers nobody declared, fail.
+  auto files = InputsOf(kFuzzDir / "regressions" / KOYO_FUZZ_TARGET);
+  if (KOYO_FUZZ_REPRODUCERS) {
+    ASSERT_FALSE(files.empty()) << "regressions/" << KOYO_FUZZ_TARGET
+                                << " is missing or empty, but its replay declares REPRODUCERS";
+  } else {
+    ASSERT_TRUE(files.empty()) << "regressions/" << KOYO_FUZZ_TARGET
+                               << " holds reproducers: declare REPRODUCERS in its koyo_fuzz_replay()";
+  }
+  Replay(files);
 }
 
 }  // namespace
