@@ -1,6 +1,7 @@
 #include "front/CPDFDriver.h"
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -12,6 +13,7 @@
 #include "front/FontWalk.h"
 #include "front/Log.h"
 #include "front/RepairObserver.h"
+#include "front/TextScan.h"
 #include "koyo/document/CPDFDoc.h"
 #include "koyo/object/CPDFDict.h"
 #include "koyo/object/CPDFName.h"
@@ -126,9 +128,17 @@ void CPDFDriver::RunOpen(const std::string& file) {
   met_.clear();
   FontReplacer replacer(doc_, dryRun_);
   FontWalk walk(doc_, pageCount, !skipPagesWithoutFonts_);
-  walk.Run([&](const FontPlace& place, const std::string& name, koyo::CPDFAtom* value) {
-    VisitFont(place, name, value, replacer);
-  });
+  // What the text asks of the replaced fonts is told to an observer only, and
+  // read only from pages that name a replaced font.
+  std::unique_ptr<TextScan> scan = observer_ ? std::make_unique<TextScan>(doc_, library_.get()) : nullptr;
+  scan_ = scan.get();
+  walk.Run([&](const FontPlace& place, const std::string& name,
+               koyo::CPDFAtom* value) { VisitFont(place, name, value, replacer); },
+           [&](koyo::CPDFPage& page) {
+             if (scan_) scan_->FinishPage(page);
+           });
+  scan_ = nullptr;
+  if (scan) scan->Report(*observer_);
   FinishSave();
 }
 
@@ -208,6 +218,10 @@ void CPDFDriver::VisitFont(const FontPlace& place, const std::string& name, koyo
   // The font dictionary is gone once replaced: visit keeps copies of its names.
   const std::string newEncoding = replacer.Replace(ref, visit.baseFont, verdict.encoding);
   if (observer_) observer_->OnReplaced(visit, newEncoding);
+  if (scan_) {
+    scan_->AddFont({ref.GetObjNum(), ref.GetGenNum()}, visit, visit.baseFont, newEncoding);
+    scan_->UseOnPage(name, {ref.GetObjNum(), ref.GetGenNum()});
+  }
 }
 
 bool CPDFDriver::ReportMetAgain(FontVisit& visit, const CPDFObjRef& ref) {
@@ -215,6 +229,7 @@ bool CPDFDriver::ReportMetAgain(FontVisit& visit, const CPDFObjRef& ref) {
   if (seen == met_.end()) return false;
   // Replaced already, or left for the same reason as before.
   const Outcome& outcome = seen->second;
+  if (!outcome.reason && scan_) scan_->UseOnPage(visit.resourceName, {ref.GetObjNum(), ref.GetGenNum()});
   if (outcome.reason && observer_) {
     visit.subtype = outcome.subtype;
     visit.baseFont = outcome.baseFont;

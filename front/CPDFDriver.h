@@ -26,6 +26,7 @@ namespace kanafix {
 
 class FontReplacer;
 class RepairObserver;
+class TextScan;
 struct DriverFailure;
 struct FontPlace;
 struct FontVisit;
@@ -90,6 +91,8 @@ private:
   bool dryRun_ = false;
   bool skipPagesWithoutFonts_ = false;
   RepairObserver* observer_ = nullptr;
+  // Reads the pages' text for the observer while the pages are walked.
+  TextScan* scan_ = nullptr;
   koyo::platform::FileCopy* copy_ = nullptr;
   std::string displayPath_;
   // The state of the run under way.

@@ -76,6 +76,12 @@ AFMFile* CPDFLib::GetAFM(const char* name) {
   return resources_.GetAFM(name);
 }
 
+CPDFFontDesc* CPDFLib::GetStdFontDesc(const char* name) {
+  if (name == nullptr) return nullptr;
+  platform::ScopedLock hold(&lock_);
+  return stdFontDescs_.Get(name, resources_.GetAFM(name));
+}
+
 CPDFDoc* CPDFLib::OpenDoc(const char* path, const char* password, CPDFException* error) {
   auto doc = std::unique_ptr<CPDFDoc>(new (std::nothrow) CPDFDoc);
   if (!doc) {

@@ -8,6 +8,7 @@
 
 #include "koyo/document/DocumentLibrary.h"
 #include "koyo/font/FontServices.h"
+#include "koyo/font/StdFontDescCache.h"
 #include "koyo/platform/Lock.h"
 #include "koyo/resource/ResourceCache.h"
 #include "koyo/sysfont/SystemFontCatalog.h"
@@ -50,9 +51,10 @@ public:
   CMapFile* GetCMap(const char* name) override;
   EncodingTable* GetEncodingTable(const char* name) override;
   AFMFile* GetAFM(const char* name) override;
+  CPDFFontDesc* GetStdFontDesc(const char* name) override;
 
   // Base name of the CMap of the host's multi-byte encoding ("-H" or "-V" follows).
-  const char* GetHostCMapName() const { return hostCMapName_.c_str(); }
+  const char* GetHostCMapName() const override { return hostCMapName_.c_str(); }
   int32_t GetRealizeOptions() const override { return realizeOptions_; }
   // How much of a page documents opened from now on realize as they read it
   // (bits of kRealizeMinimal and kRealizeNoResources; 0, the default, is all).
@@ -97,6 +99,7 @@ private:
   // method above that holds the lock and delegates to it.
   SystemFontCatalog systemFonts_;
   ResourceCache resources_;
+  StdFontDescCache stdFontDescs_;
   ResourceMakers makers_;
 };
 

@@ -14,11 +14,11 @@ using koyo::CPDFObject;
 FontWalk::FontWalk(koyo::CPDFDoc* doc, int32_t pageCount, bool strictFonts)
     : doc_(doc), pageCount_(pageCount), strictFonts_(strictFonts) {}
 
-void FontWalk::Run(const Visitor& visit) {
-  for (int32_t i = 0; i < pageCount_; ++i) VisitPage(i, visit);
+void FontWalk::Run(const Visitor& visit, const PageVisitor& pageDone) {
+  for (int32_t i = 0; i < pageCount_; ++i) VisitPage(i, visit, pageDone);
 }
 
-void FontWalk::VisitPage(int32_t index, const Visitor& visit) {
+void FontWalk::VisitPage(int32_t index, const Visitor& visit, const PageVisitor& pageDone) {
   koyo::CPDFObjRef pageRef;
   koyo::CPDFPage* page = doc_->GetPage(index, &pageRef);
   if (!page) ThrowDriverFailure(&doc_->GetError(), "cannot get PDF Page: %d", index + 1);
@@ -30,6 +30,7 @@ void FontWalk::VisitPage(int32_t index, const Visitor& visit) {
   } else if (strictFonts_) {
     ThrowDriverFailure(&doc_->GetError(), "cannot get PDF Resources");
   }
+  if (pageDone) pageDone(*page);
   // Nothing of the page is needed any more: it goes, with what it holds
   // directly (its own resources, usually), and is read and realized again
   // if asked for. Indirect resource dictionaries stay: a Pages node may

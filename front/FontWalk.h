@@ -10,6 +10,7 @@
 namespace koyo {
 class CPDFAtom;
 class CPDFDoc;
+class CPDFPage;
 }  // namespace koyo
 
 namespace kanafix {
@@ -30,12 +31,16 @@ public:
   // with "cannot get PDF Resources"; without it such a page is passed over.
   FontWalk(koyo::CPDFDoc* doc, int32_t pageCount, bool strictFonts);
 
+  // Receives each page once its fonts have been visited, before the walk
+  // lets it go.
+  using PageVisitor = std::function<void(koyo::CPDFPage& page)>;
+
   // Visits the fonts of every page in order. Throws a DriverFailure when a
   // page cannot be read, or (strict) has no fonts.
-  void Run(const Visitor& visit);
+  void Run(const Visitor& visit, const PageVisitor& pageDone = {});
 
 private:
-  void VisitPage(int32_t index, const Visitor& visit);
+  void VisitPage(int32_t index, const Visitor& visit, const PageVisitor& pageDone);
 
   koyo::CPDFDoc* doc_;
   int32_t pageCount_;

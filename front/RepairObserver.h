@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace kanafix {
 
@@ -50,6 +51,16 @@ struct FontVisit {
   std::string baseFont;        // BaseFont as it was
 };
 
+// What the pages' text asks of one replaced font: the characters they show
+// with it, and those the installed (or stand-in) font it is measured from has
+// no glyph for.
+struct TextCoverage {
+  int64_t characters = 0;          // characters shown with the font; 0: the font is unused
+  std::string checkedFont;         // family name of the font whose glyphs were checked; empty: not checked
+  std::vector<uint32_t> missing;   // distinct characters without a glyph there (Unicode), in first-shown order
+  int32_t unreadablePages = 0;     // pages using the font whose content could not be read
+};
+
 class RepairObserver {
 public:
   virtual ~RepairObserver() = default;
@@ -59,6 +70,9 @@ public:
   // font is encoded with.
   virtual void OnReplaced(const FontVisit& /*font*/, const std::string& /*encoding*/) {}
   virtual void OnSkipped(const FontVisit& /*font*/, SkipReason /*reason*/) {}
+  // After the pages: the text coverage of a font reported replaced, named by
+  // its first visit.
+  virtual void OnTextCoverage(const FontVisit& /*font*/, const TextCoverage& /*coverage*/) {}
 };
 
 }  // namespace kanafix

@@ -1,5 +1,6 @@
 #include "front/cli/JsonReport.h"
 
+#include "front/cli/CoverageText.h"
 #include "front/cli/DisplayText.h"
 
 namespace kanafix::cli {
@@ -11,6 +12,21 @@ std::string Field(const char* key, const std::string& jsonValue) {
 }
 
 std::string Number(int64_t value) { return std::to_string(value); }
+
+// The text coverage of a replaced font: characters shown (0: unused), the
+// font whose glyphs were checked (null: not checked), the characters it lacks.
+std::string CoverageFields(const TextCoverage& coverage) {
+  std::string missing = "[";
+  for (size_t i = 0; i < coverage.missing.size(); ++i) {
+    if (i > 0) missing += ",";
+    missing += JsonString(Utf8(coverage.missing[i]));
+  }
+  missing += "]";
+  return "{" + Field("characters", Number(coverage.characters)) + "," +
+         Field("unused", coverage.characters == 0 ? "true" : "false") + "," +
+         Field("checkedFont", coverage.checkedFont.empty() ? "null" : JsonString(FontNameText(coverage.checkedFont))) +
+         "," + Field("missing", missing) + "," + Field("unreadablePages", Number(coverage.unreadablePages)) + "}";
+}
 
 std::string FontFields(const FontVisit& font) {
   const bool direct = font.objectNumber < 0;
@@ -36,7 +52,9 @@ std::string FormatJsonReport(const FileReport& report) {
   for (size_t i = 0; i < report.replaced.size(); ++i) {
     const ReplacedFont& f = report.replaced[i];
     if (i) out += ",";
-    out += "{" + FontFields(f.font) + "," + Field("encoding", JsonString(FontNameText(f.encoding))) + "}";
+    out += "{" + FontFields(f.font) + "," + Field("encoding", JsonString(FontNameText(f.encoding)));
+    if (f.hasCoverage) out += "," + Field("text", CoverageFields(f.coverage));
+    out += "}";
   }
   out += "],\"skipped\":[";
   for (size_t i = 0; i < report.skipped.size(); ++i) {

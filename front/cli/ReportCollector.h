@@ -14,7 +14,15 @@ public:
   explicit ReportCollector(FileReport& report) : report_(report) {}
   void OnDocument(int32_t pageCount) override { report_.pages = pageCount; }
   void OnReplaced(const FontVisit& font, const std::string& encoding) override {
-    report_.replaced.push_back({font, encoding});
+    report_.replaced.push_back({font, encoding, false, TextCoverage{}});
+  }
+  void OnTextCoverage(const FontVisit& font, const TextCoverage& coverage) override {
+    for (ReplacedFont& replaced : report_.replaced) {
+      if (replaced.font.objectNumber != font.objectNumber || replaced.font.generation != font.generation) continue;
+      replaced.hasCoverage = true;
+      replaced.coverage = coverage;
+      return;
+    }
   }
   void OnSkipped(const FontVisit& font, SkipReason reason) override {
     if (font.objectNumber >= 0 && !skippedObjects_.emplace(font.objectNumber, font.generation).second) return;

@@ -101,6 +101,12 @@ std::string EncodeReport(const FileReport& report) {
   for (const ReplacedFont& f : report.replaced) {
     PutVisit(w, f.font);
     w.Text(f.encoding);
+    w.Int(f.hasCoverage ? 1 : 0);
+    w.Int(f.coverage.characters);
+    w.Text(f.coverage.checkedFont);
+    w.Int(f.coverage.unreadablePages);
+    w.Int(static_cast<int64_t>(f.coverage.missing.size()));
+    for (uint32_t c : f.coverage.missing) w.Int(c);
   }
   w.Int(static_cast<int64_t>(report.skipped.size()));
   for (const SkippedFont& f : report.skipped) {
@@ -124,7 +130,19 @@ bool DecodeReport(std::string_view data, FileReport* report) {
   report->replaced.clear();
   for (int64_t i = 0; i < count; ++i) {
     ReplacedFont f;
-    if (!GetVisit(r, &f.font) || !r.Text(&f.encoding)) return false;
+    int64_t has, missing;
+    if (!GetVisit(r, &f.font) || !r.Text(&f.encoding) || !r.Int(&has) || !r.Int(&f.coverage.characters) ||
+        !r.Text(&f.coverage.checkedFont) || !r.Int32(&f.coverage.unreadablePages) || !r.Int(&missing)) {
+      return false;
+    }
+    // Distinct UCS-2 characters: no more than there are.
+    if ((has != 0 && has != 1) || missing < 0 || missing > 0x10000) return false;
+    f.hasCoverage = has == 1;
+    for (int64_t m = 0; m < missing; ++m) {
+      int64_t c;
+      if (!r.Int(&c) || c < 0 || c > 0x10FFFF) return false;
+      f.coverage.missing.push_back(static_cast<uint32_t>(c));
+    }
     report->replaced.push_back(std::move(f));
   }
   if (!r.Int(&count) || count < 0 || count > kMaxFonts) return false;

@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "front/cli/CoverageText.h"
 #include "front/cli/DisplayText.h"
 
 namespace kanafix::cli {
@@ -96,6 +97,11 @@ std::string FormatTextReport(const FileReport& report) {
       if (c + 1 < kColumns) line.append(widths[c] - Width(row[c]) + 1, ' ');
     }
     out += line + "\n";
+  }
+  for (const ReplacedFont& f : report.replaced) {
+    if (!f.hasCoverage) continue;
+    out += "  " + FontNameText(f.font.resourceName) + " " + FontNameText(f.font.baseFont) + " text: " +
+           CoverageText(f.coverage) + "\n";
   }
   return out;
 }

@@ -63,6 +63,22 @@ public:
     return 0;
   }
 
+  // The four text conversions. Unicode text is UCS-2; the host encoding is
+  // the library's Shift-JIS. Each writes at most outSize units or bytes
+  // (never more, whatever the input) and returns how many it wrote, or -1 on
+  // failure (recorded in the document's error record). A simple font converts
+  // through its ToUnicode CMap when it has one, else through its Encoding
+  // (a named encoding or none: the codes are Shift-JIS; an encoding
+  // dictionary: Differences renamed through its base encoding).
+  // Codes to Unicode.
+  virtual int32_t ToUnicode(uint16_t* out, size_t outSize, const unsigned char* codes, size_t length);
+  // Codes to Shift-JIS.
+  virtual int32_t ToHostEncoding(unsigned char* out, size_t outSize, const unsigned char* codes, size_t length);
+  // Unicode to codes; the text ends at a 0 unit or after length units.
+  virtual int32_t FromUnicode(unsigned char* out, size_t outSize, const uint16_t* text, size_t length);
+  // Shift-JIS to codes; the text ends at a 0 byte or after length bytes.
+  virtual int32_t FromHostEncoding(unsigned char* out, size_t outSize, const unsigned char* text, size_t length);
+
 protected:
   CPDFFont() : CPDFResource(kFont) {}
   // The name of BaseFont, or raises (module, method, 5, "<module>::Get_BaseFont()").

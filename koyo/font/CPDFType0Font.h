@@ -38,6 +38,14 @@ public:
   // with the first descendant; -1 on failure.
   double CalcStringWidth(const unsigned char* bytes, size_t length) override;
 
+  // With a ToUnicode stream, the conversions of every font. Otherwise through
+  // the Encoding CMap, Adobe-Japan1 CIDs, the UniJIS-UCS2 CMap (Unicode) or
+  // the host CMap (Shift-JIS), vertical when the Encoding CMap is.
+  int32_t ToUnicode(uint16_t* out, size_t outSize, const unsigned char* codes, size_t length) override;
+  int32_t ToHostEncoding(unsigned char* out, size_t outSize, const unsigned char* codes, size_t length) override;
+  int32_t FromUnicode(unsigned char* out, size_t outSize, const uint16_t* text, size_t length) override;
+  int32_t FromHostEncoding(unsigned char* out, size_t outSize, const unsigned char* text, size_t length) override;
+
   KOYO_RESOURCE(CPDFType0Font, CPDFDict, "G")
 };
 

@@ -28,10 +28,23 @@ public:
   KOYO_GET_SET(CPDFArray, Widths)
   KOYO_GET_SET(CPDFFontDesc, FontDescriptor)
 
-  // The font's own FontDescriptor.
-  CPDFFontDesc* GetFontDesc() const override { return Get_FontDescriptor(); }
+  // For a standard BaseFont the library's shared descriptor of that font,
+  // else the font's own FontDescriptor.
+  CPDFFontDesc* GetFontDesc() const override;
+  // Widths for FirstChar to LastChar (0 to 255 without Widths) from the AFM
+  // glyph widths of the BaseFont through the named Encoding (StandardEncoding
+  // without one; Differences are not applied). An existing Widths array is
+  // refilled, else a new indirect one is made, with FirstChar and LastChar.
+  bool CreateWidths() override;
+  // The sum of the bytes' widths: from Widths when the font has them (a code
+  // outside FirstChar to LastChar counts MissingWidth), else from the AFM
+  // metrics through the encoding, Differences included. -1 on failure.
+  double CalcStringWidth(const unsigned char* bytes, size_t length) override;
 
   KOYO_RESOURCE(CPDFType1Font, CPDFDict, "F")
+
+private:
+  void CodeRange(const char* method, bool required, int32_t& first, int32_t& last) const;
 };
 
 }  // namespace koyo

@@ -11,6 +11,8 @@
 
 namespace koyo {
 
+class CPDFFontDesc;
+
 class FontServices : public TrueTypeInfoSource {
 public:
   // Each lookup takes the lock for its whole run and returns a cached object
@@ -18,6 +20,13 @@ public:
   virtual CMapFile* GetCMap(const char* name) = 0;
   virtual EncodingTable* GetEncodingTable(const char* name) = 0;
   virtual AFMFile* GetAFM(const char* name) = 0;
+  // The shared descriptor of a standard font, built from its AFM metrics on
+  // the first request; null when there are no such metrics or they describe a
+  // CID font.
+  virtual CPDFFontDesc* GetStdFontDesc(const char* name) = 0;
+  // Base name of the host's multi-byte CMap ("90ms-RKSJ"); "-H" or "-V"
+  // follows.
+  virtual const char* GetHostCMapName() const = 0;
   // Held around work on a cached object that changes it (the lookup caches of
   // a CMap, for instance).
   virtual platform::Lock& GetLock() = 0;

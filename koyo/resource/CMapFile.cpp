@@ -429,6 +429,51 @@ size_t CMapFile::CIDToCode(unsigned char* out, size_t outSize, const unsigned ch
   return written;
 }
 
+namespace {
+
+// How much a character is wanted as the reading of a CID it shares with
+// others: 0 ordinary, 1 a compatibility form.
+int CompatibilityRank(uint16_t unicode) {
+  const bool compatibility = (unicode >= 0x2E80 && unicode <= 0x2FDF) ||  // CJK and Kangxi radicals
+                             (unicode >= 0xF900 && unicode <= 0xFAFF) ||  // compatibility ideographs
+                             (unicode >= 0xFF00 && unicode <= 0xFFEF) ||  // full-width and half-width forms
+                             (unicode >= 0x2000 && unicode <= 0x200A) ||  // typographic spaces
+                             (unicode >= 0x0300 && unicode <= 0x036F) ||  // combining marks
+                             (unicode >= 0x2200 && unicode <= 0x22FF);    // mathematical operators
+  return compatibility ? 1 : 0;
+}
+
+}  // namespace
+
+void CMapFile::BuildUnicodeOfCID() {
+  unicodeOfCID_ = std::make_unique<std::vector<uint16_t>>(0x10000, 0);
+  std::vector<uint16_t>& best = *unicodeOfCID_;
+  for (const CMapFile* cmap = this; cmap; cmap = cmap->used_.get()) {
+    for (const CMapRange& r : cmap->cid_) {
+      if (r.length != 2 || r.high < r.low) continue;
+      for (uint32_t code = r.low; code <= r.high; ++code) {
+        const uint32_t cid = r.firstCID + (code - r.low);
+        if (cid > 0xFFFF || code == 0) continue;
+        uint16_t& kept = best[cid];
+        const auto unicode = static_cast<uint16_t>(code);
+        if (kept == 0 || CompatibilityRank(unicode) < CompatibilityRank(kept)) kept = unicode;
+      }
+    }
+  }
+}
+
+size_t CMapFile::CIDToUnicode(unsigned char* out, size_t outSize, const unsigned char* cids, size_t length) {
+  if (!unicodeOfCID_) BuildUnicodeOfCID();
+  size_t written = 0;
+  for (size_t i = 0; i + 1 < length && written + 2 <= outSize; i += 2) {
+    const uint16_t unicode = (*unicodeOfCID_)[static_cast<uint16_t>(cids[i] << 8 | cids[i + 1])];
+    if (unicode == 0) continue;
+    out[written++] = static_cast<unsigned char>(unicode >> 8);
+    out[written++] = static_cast<unsigned char>(unicode & 0xFF);
+  }
+  return written;
+}
+
 size_t CMapFile::CodeToUnicode(unsigned char* out, size_t outSize, const unsigned char* codes,
                                size_t length) {
   size_t written = 0;

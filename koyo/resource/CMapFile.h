@@ -73,6 +73,12 @@ public:
   size_t CodeToCID(unsigned char* out, size_t outSize, const unsigned char* codes, size_t length);
   size_t CIDToCode(unsigned char* out, size_t outSize, const unsigned char* cids, size_t length);
   size_t CodeToUnicode(unsigned char* out, size_t outSize, const unsigned char* codes, size_t length);
+  // CIDToCode for a CMap whose codes are UCS-2 (UniJIS-UCS2): where several
+  // characters share one CID, the ordinary one is chosen over a compatibility
+  // form (a Kangxi or CJK radical, a compatibility ideograph, a full-width
+  // sign, an em space, a combining mark), so that CID 3057 reads as U+65E5,
+  // not as the radical U+2F47.
+  size_t CIDToUnicode(unsigned char* out, size_t outSize, const unsigned char* cids, size_t length);
   size_t UnicodeToCode(unsigned char* out, size_t outSize, const unsigned char* text, size_t length);
 
   const std::string& Name() const { return name_; }
@@ -134,6 +140,9 @@ private:
     RangeIndex bfCharCode, bfRangeCode, bfCharDest, bfRangeDest;
   };
   mutable std::unique_ptr<Indexes> indexes_;
+  // CIDToUnicode's choice for each CID (0: none), built on its first use.
+  std::unique_ptr<std::vector<uint16_t>> unicodeOfCID_;
+  void BuildUnicodeOfCID();
 };
 
 }  // namespace koyo

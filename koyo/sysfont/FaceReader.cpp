@@ -159,4 +159,16 @@ std::vector<int32_t> ReadFaceAdvances(const std::string& file, int index, uint8_
   return advances;
 }
 
+bool ReadFaceCoverage(const std::string& file, int index, const std::vector<uint32_t>& characters,
+                      std::vector<uint32_t>& missing, std::string& familyName) {
+  OpenFace face(file, index);
+  if (!face.get() || FT_Select_Charmap(face.get(), FT_ENCODING_UNICODE) != 0) return false;
+  familyName = face.get()->family_name ? face.get()->family_name : "";
+  missing.clear();
+  for (uint32_t c : characters) {
+    if (FT_Get_Char_Index(face.get(), c) == 0) missing.push_back(c);
+  }
+  return true;
+}
+
 }  // namespace koyo

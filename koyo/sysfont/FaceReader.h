@@ -26,4 +26,10 @@ bool ReadFaceRecord(const std::string& file, int index, TrueTypeInfo& record);
 std::vector<int32_t> ReadFaceAdvances(const std::string& file, int index, uint8_t charSet,
                                       uint8_t first, uint8_t last);
 
+// Which of the characters (Unicode) face `index` of `file` has no glyph for,
+// in the order given, and the face's family name. False when the face cannot
+// be read or has no Unicode character map.
+bool ReadFaceCoverage(const std::string& file, int index, const std::vector<uint32_t>& characters,
+                      std::vector<uint32_t>& missing, std::string& familyName);
+
 }  // namespace koyo

@@ -72,8 +72,8 @@ public:
   // calls on one record are not supported.
   const ABC* GetCharABC(int code);
 
-  // The font file and face the widths are read from; empty for a built-in
-  // substitute.
+  // The font file and face index the widths are read from; empty for a
+  // built-in substitute.
   const std::string& WidthSourceFile() const { return fontFile_; }
   int WidthSourceIndex() const { return fontIndex_; }
 

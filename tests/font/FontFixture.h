@@ -9,6 +9,7 @@
 #include <string>
 
 #include "koyo/font/FontServices.h"
+#include "koyo/font/StdFontDescCache.h"
 #include "koyo/object/CPDFException.h"
 #include "koyo/object/CPDFStream.h"
 #include "koyo/resource/ResourceCache.h"
@@ -28,6 +29,8 @@ public:
     auto it = afms.find(name);
     return it != afms.end() ? it->second.get() : cache.GetAFM(name);
   }
+  CPDFFontDesc* GetStdFontDesc(const char* name) override { return name ? descs.Get(name, GetAFM(name)) : nullptr; }
+  const char* GetHostCMapName() const override { return "90ms-RKSJ"; }
   platform::Lock& GetLock() override { return lock; }
 
   // Metrics served under name before the cache is asked.
@@ -39,6 +42,7 @@ public:
 
   SystemFontCatalog catalog;
   ResourceCache cache;
+  StdFontDescCache descs;
   platform::Lock lock;
   std::map<std::string, std::unique_ptr<AFMFile>> afms;
 };

@@ -35,6 +35,7 @@ dict_for() {
     fuzz_object_reader | fuzz_document | fuzz_repair) echo "$here/pdf.dict" ;;
     fuzz_cmap) echo "$here/cmap.dict" ;;
     fuzz_afm) echo "$here/afm.dict" ;;
+    fuzz_content) echo "$here/content.dict" ;;
   esac
 }
 

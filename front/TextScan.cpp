@@ -1,0 +1,208 @@
+#include "front/TextScan.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "front/CPDFLib.h"
+#include "koyo/content/ContentParser.h"
+#include "koyo/document/CPDFDoc.h"
+#include "koyo/font/CPDFType0Font.h"
+#include "koyo/object/CPDFArray.h"
+#include "koyo/object/CPDFException.h"
+#include "koyo/object/CPDFName.h"
+#include "koyo/object/CPDFStream.h"
+#include "koyo/object/CPDFString.h"
+#include "koyo/structure/CPDFPage.h"
+#include "koyo/sysfont/FaceReader.h"
+
+namespace kanafix {
+
+using koyo::CPDFObject;
+
+struct TextScan::Font {
+  FontVisit visit;
+  std::string baseFont;
+  // A font over the same CMap, not part of the document: it reads the codes.
+  koyo::CPDFType0Font reader;
+  int64_t characters = 0;
+  std::set<uint32_t> seen;
+  std::vector<uint32_t> order;
+  int32_t unreadablePages = 0;
+  // The codes shown on the page being read, converted once the page is done.
+  std::string pending;
+};
+
+namespace {
+
+// q nested deeper than this stops tracking the font of saved states.
+constexpr size_t kMaxSavedFonts = 1024;
+
+// The bytes of a Flate-compressed stream without parameters, at most limit.
+bool Inflate(const char* data, int64_t size, std::string& out, int64_t limit) {
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) return false;
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+  z.avail_in = static_cast<uInt>(std::min<int64_t>(size, UINT32_MAX));
+  char buffer[1 << 16];
+  int status = Z_OK;
+  while (status == Z_OK) {
+    z.next_out = reinterpret_cast<Bytef*>(buffer);
+    z.avail_out = sizeof buffer;
+    status = inflate(&z, Z_NO_FLUSH);
+    out.append(buffer, sizeof buffer - z.avail_out);
+    if (static_cast<int64_t>(out.size()) > limit) status = Z_MEM_ERROR;
+  }
+  inflateEnd(&z);
+  return status == Z_STREAM_END;
+}
+
+// The content bytes of one stream: as stored, or inflated when its only
+// filter is FlateDecode without parameters. False for other filters.
+bool StreamText(koyo::CPDFDoc* doc, koyo::CPDFStream& stream, std::string& text, int64_t limit) {
+  if (!stream.LoadData()) return false;
+  CPDFObject* filter = stream.GetValue(doc, "Filter");
+  if (auto* array = dynamic_cast<koyo::CPDFArray*>(filter); array && array->Count() == 1) {
+    filter = array->GetObj(doc, 0);
+  }
+  if (!filter) {
+    if (stream.GetSize() > limit) return false;
+    text.append(stream.GetData(), static_cast<size_t>(stream.GetSize()));
+    return true;
+  }
+  auto* name = dynamic_cast<koyo::CPDFName*>(filter);
+  if (!name || !(*name == "FlateDecode") || stream.HasKey("DecodeParms")) return false;
+  return Inflate(stream.GetData(), stream.GetSize(), text, limit);
+}
+
+// The page's content, its streams joined by a space; false when a part of it
+// cannot be read.
+bool PageText(koyo::CPDFDoc* doc, koyo::CPDFPage& page, std::string& text) {
+  CPDFObject* contents = page.Get_Contents();
+  if (!contents) return true;
+  std::vector<koyo::CPDFStream*> streams;
+  if (auto* array = dynamic_cast<koyo::CPDFArray*>(contents); array && contents->IsType(CPDFObject::kArray)) {
+    for (int32_t i = 0; i < array->Count(); ++i) {
+      auto* stream = dynamic_cast<koyo::CPDFStream*>(array->GetObj(doc, i));
+      if (!stream) return false;
+      streams.push_back(stream);
+    }
+  } else if (auto* stream = dynamic_cast<koyo::CPDFStream*>(contents)) {
+    streams.push_back(stream);
+  } else {
+    return false;
+  }
+  for (koyo::CPDFStream* stream : streams) {
+    if (!StreamText(doc, *stream, text, TextScan::kMaxContentBytes - static_cast<int64_t>(text.size()))) return false;
+    text += ' ';
+  }
+  return true;
+}
+
+}  // namespace
+
+TextScan::TextScan(koyo::CPDFDoc* doc, koyo::CPDFLib* library) : doc_(doc), library_(library) {}
+
+TextScan::~TextScan() = default;
+
+void TextScan::AddFont(const std::pair<int32_t, int32_t>& key, const FontVisit& visit, const std::string& baseFont,
+                       const std::string& encoding) {
+  auto font = std::make_unique<Font>();
+  font->visit = visit;
+  font->baseFont = baseFont;
+  if (!font->reader.Create(doc_, baseFont.c_str(), new koyo::CPDFArray, encoding.c_str())) return;
+  byKey_[key] = font.get();
+  fonts_.push_back(std::move(font));
+}
+
+void TextScan::UseOnPage(const std::string& resourceName, const std::pair<int32_t, int32_t>& key) {
+  auto it = byKey_.find(key);
+  if (it != byKey_.end()) pageFonts_[resourceName] = it->second;
+}
+
+void TextScan::FinishPage(koyo::CPDFPage& page) {
+  if (pageFonts_.empty()) return;
+  std::string text;
+  if (PageText(doc_, page, text)) {
+    Scan(text);
+    for (auto& entry : pageFonts_) {
+      Font& font = *entry.second;
+      Show(font, reinterpret_cast<const unsigned char*>(font.pending.data()), font.pending.size());
+      font.pending.clear();
+    }
+  } else {
+    std::set<Font*> fonts;
+    for (auto& entry : pageFonts_) fonts.insert(entry.second);
+    for (Font* font : fonts) ++font->unreadablePages;
+  }
+  pageFonts_.clear();
+}
+
+void TextScan::Scan(const std::string& text) {
+  koyo::ContentParser parser(text.data(), text.size());
+  koyo::ContentOp op;
+  Font* current = nullptr;
+  std::vector<Font*> saved;
+  auto stringOf = [](CPDFObject* value) { return dynamic_cast<koyo::CPDFString*>(value); };
+  try {
+    while (parser.Next(op)) {
+      const std::string_view word = op.op->text;
+      if (word == "Tf") {
+        auto* name = dynamic_cast<koyo::CPDFName*>(op.operands[0].get());
+        auto it = name ? pageFonts_.find(name->c_str()) : pageFonts_.end();
+        current = it == pageFonts_.end() ? nullptr : it->second;
+      } else if (word == "q") {
+        if (saved.size() < kMaxSavedFonts) saved.push_back(current);
+      } else if (word == "Q") {
+        if (!saved.empty()) {
+          current = saved.back();
+          saved.pop_back();
+        }
+      } else if (current && (word == "Tj" || word == "'" || word == "\"")) {
+        if (auto* string = stringOf(op.operands.back().get())) current->pending.append(string->Data(), string->Length());
+      } else if (current && word == "TJ") {
+        auto* array = dynamic_cast<koyo::CPDFArray*>(op.operands[0].get());
+        for (int32_t i = 0; array && i < array->Count(); ++i) {
+          if (auto* string = stringOf(array->GetObj(nullptr, i))) current->pending.append(string->Data(), string->Length());
+        }
+      }
+    }
+  } catch (const koyo::CPDFException&) {
+    // Malformed content: what was read before the fault counts.
+  }
+}
+
+// The codes of a page's text are converted together: the conversion finds
+// its CMaps once for them all.
+void TextScan::Show(Font& font, const unsigned char* bytes, size_t length) {
+  if (length == 0) return;
+  std::vector<uint16_t> units(length + 1);
+  const int32_t n = font.reader.ToUnicode(units.data(), units.size(), bytes, length);
+  for (int32_t i = 0; i < n; ++i) {
+    ++font.characters;
+    if (font.seen.insert(units[i]).second) font.order.push_back(units[i]);
+  }
+}
+
+void TextScan::CheckGlyphs(Font& font, TextCoverage& coverage) const {
+  koyo::TrueTypeInfo* info = library_ ? library_->GetTrueTypeInfo(font.baseFont.c_str()) : nullptr;
+  if (!info || info->WidthSourceFile().empty()) return;
+  std::vector<uint32_t> missing;
+  std::string family;
+  if (!koyo::ReadFaceCoverage(info->WidthSourceFile(), info->WidthSourceIndex(), font.order, missing, family)) return;
+  coverage.checkedFont = family.empty() ? font.baseFont : family;
+  coverage.missing = std::move(missing);
+}
+
+void TextScan::Report(RepairObserver& observer) {
+  for (auto& font : fonts_) {
+    TextCoverage coverage;
+    coverage.characters = font->characters;
+    coverage.unreadablePages = font->unreadablePages;
+    CheckGlyphs(*font, coverage);
+    observer.OnTextCoverage(font->visit, coverage);
+  }
+}
+
+}  // namespace kanafix

@@ -1,0 +1,18 @@
+// How the reports word what the pages' text asks of a replaced font.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "front/RepairObserver.h"
+
+namespace kanafix::cli {
+
+// One Unicode character in UTF-8.
+std::string Utf8(uint32_t c);
+// "unused: no text on its pages", "120 characters; all in IPAMincho",
+// "120 characters; 3 characters not in IPAMincho: ① ② ㈱" (at most 20 listed),
+// "120 characters; glyphs not checked"; with ", content of N pages not read"
+// when some could not be read.
+std::string CoverageText(const TextCoverage& coverage);
+
+}  // namespace kanafix::cli

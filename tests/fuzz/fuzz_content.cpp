@@ -1,0 +1,71 @@
+// Fuzz target: content stream text on arbitrary bytes, read one operator at a
+// time by the parser and whole into graphic objects. What is read is written
+// back and read again.
+//
+// Checks: the parser's views of image bytes and compatibility sections lie
+// inside the input; a failed read leaves an Invalid Format record and an empty
+// list; text the model reads, the parser reads too; written text reads back
+// and writes the same bytes again (one round trip settles it).
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "FuzzCheck.h"
+#include "koyo/content/CPDFGraphObjs.h"
+#include "koyo/content/ContentParser.h"
+#include "koyo/object/CPDFException.h"
+#include "koyo/object/StrSave.h"
+
+namespace koyo::fuzz {
+namespace {
+
+std::string Written(const CPDFGraphObjs& list) {
+  StrSave out;
+  Check(out.Open(), "a memory output opens");
+  list.Write(out);
+  return std::string(out.Data(), static_cast<size_t>(out.Length()));
+}
+
+// Reads the text with the parser alone; true when it reads to the end.
+bool ParseAll(const char* data, size_t size) {
+  ContentParser parser(data, size);
+  ContentOp op;
+  try {
+    while (parser.Next(op)) {
+      Check(op.op != nullptr, "every operator read is known");
+      if (!op.bytes.empty()) {
+        Check(op.bytes.data() >= data && op.bytes.data() + op.bytes.size() <= data + size,
+              "byte views lie inside the input");
+      }
+    }
+  } catch (const CPDFException& failure) {
+    Check(failure.Type == CPDFException::kInvalidFormat, "parser failures are format failures", failure.Factor);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+}  // namespace koyo::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace koyo;
+  using namespace koyo::fuzz;
+  const char* text = reinterpret_cast<const char*>(data);
+  const bool parsed = ParseAll(text, size);
+
+  CPDFGraphObjs list;
+  CPDFException error;
+  if (!list.Read(text, size, &error)) {
+    Check(!error.IsEmpty(), "a failed read leaves a record");
+    Check(list.Count() == 0, "a failed read leaves an empty list");
+    return 0;
+  }
+  Check(parsed, "text the model reads, the parser reads");
+  const std::string first = Written(list);
+  CPDFGraphObjs again;
+  CPDFException againError;
+  Check(again.Read(first.data(), first.size(), &againError), "written text reads back", againError.Factor + "\n" + first);
+  Check(Written(again) == first, "a round trip settles", first);
+  return 0;
+}
