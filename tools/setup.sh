@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   # build
   g++ cmake make pkg-config ccache
-  zlib1g-dev libjpeg62-turbo-dev libtiff-dev libmd-dev nettle-dev libidn-dev libfreetype-dev libfontconfig-dev
+  zlib1g-dev libjpeg62-turbo-dev libtiff-dev libmd-dev nettle-dev libidn-dev libfreetype-dev libfontconfig-dev libharfbuzz-dev
   # tests: GoogleTest, independent PDF readers, real Japanese fonts, reference data
   libgtest-dev qpdf poppler-utils fonts-ipafont poppler-data python3-reportlab ghostscript
   # the stand-in fonts end to end: a second renderer, and fontTools to measure the IPA fonts

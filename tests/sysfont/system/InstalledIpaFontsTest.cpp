@@ -11,28 +11,12 @@
 
 #include "koyo/sysfont/CodePage.h"
 #include "koyo/sysfont/SystemFontCatalog.h"
+#include "tests/sysfont/system/InstalledFont.h"
 
 namespace koyo {
 namespace {
 
-// The file of the font whose full name is `fullName`, found through fontconfig.
-std::string FontFile(const char* fullName) {
-  std::string file;
-  FcConfig* config = FcInitLoadConfigAndFonts();
-  FcPattern* pattern = FcPatternCreate();
-  FcPatternAddString(pattern, FC_FULLNAME, reinterpret_cast<const FcChar8*>(fullName));
-  FcObjectSet* objects = FcObjectSetBuild(FC_FILE, static_cast<char*>(nullptr));
-  FcFontSet* fonts = FcFontList(config, pattern, objects);
-  FcChar8* value = nullptr;
-  if (fonts && fonts->nfont > 0 && FcPatternGetString(fonts->fonts[0], FC_FILE, 0, &value) == FcResultMatch) {
-    file = reinterpret_cast<const char*>(value);
-  }
-  if (fonts) FcFontSetDestroy(fonts);
-  FcObjectSetDestroy(objects);
-  FcPatternDestroy(pattern);
-  FcConfigDestroy(config);
-  return file;
-}
+std::string FontFile(const char* fullName) { return InstalledFontFile(fullName); }
 
 // Advance of `c` in thousandths of an em, read with FreeType directly.
 double AdvanceInThousandths(const std::string& file, FT_ULong c) {
