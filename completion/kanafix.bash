@@ -15,7 +15,7 @@ _kanafix() {
       compopt -o filenames 2>/dev/null
       return 0
       ;;
-    --log|--files-from)
+    --log|--files-from|--password-file)
       COMPREPLY=($(compgen -f -- "$cur"))
       compopt -o filenames 2>/dev/null
       return 0
@@ -32,7 +32,8 @@ _kanafix() {
   done
   if [[ $ended -eq 0 && $cur == -* ]]; then
     local options="-o --output-dir --in-place -n --dry-run --list-fonts --json -j --jobs
-      --files-from -0 --null --log --temp-dir -h --help --version"
+      --files-from -0 --null --log --temp-dir --embed --substitute --no-substitutes
+      --list-substitutes --password --password-file -h --help --version"
     COMPREPLY=($(IFS=$' \t\n' compgen -W "$options" -- "$cur"))
     return 0
   fi

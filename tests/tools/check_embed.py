@@ -1,0 +1,164 @@
+#!/usr/bin/python3
+"""Embedding end to end with the machine's IPA fonts: repairs files with
+`kanafix --embed` and reads the results with independent readers on a
+configuration where fontconfig finds no font at all, so that only what the
+file carries can show the text:
+
+- every replaced font is reported embedded, and pdffonts lists it embedded,
+  as a subset (six-letter tag on the document's name) with a ToUnicode map;
+- qpdf --check finds no error;
+- pdftotext and mutool give the Japanese text;
+- pdftoppm draws the page the same with no font installed as with the IPA
+  fonts installed (the embedded glyphs are drawn, not a system font), while
+  the file repaired without embedding does not draw so;
+- a page of 100 distinct characters in one font adds less than 60 KB.
+
+usage: check_embed.py KANAFIX
+Exit 0: all checks pass; 1: a check failed; 77: a tool or an IPA font is missing.
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(ROOT, "tools"))
+
+import make_examples as ex  # noqa: E402
+
+FAILURES = []
+
+
+def check(ok, what):
+    if not ok:
+        FAILURES.append(what)
+        print("FAIL: " + what)
+
+
+def run(args, env=None, check_rc=True):
+    result = subprocess.run(args, capture_output=True, env=env)
+    if check_rc and result.returncode != 0:
+        raise SystemExit("%s failed (%d): %s" % (args[0], result.returncode, result.stderr.decode(errors="replace")))
+    return result
+
+
+def hundred_kanji():
+    """The first 100 characters of JIS level 1 (Shift-JIS 889F on)."""
+    out = []
+    code = 0x889F
+    while len(out) < 100:
+        lead, trail = code >> 8, code & 0xFF
+        try:
+            out.append(bytes([lead, trail]).decode("cp932"))
+        except UnicodeDecodeError:
+            pass
+        code += 1
+        if code & 0xFF > 0xFC:
+            code = ((code >> 8) + 1) << 8 | 0x40
+    return "".join(out)
+
+
+def hundred_characters_file(path):
+    doc = ex.Document("embed-100")
+    resources = {"Font": {"F1": doc.add(ex.simple_truetype("MS-Mincho"))}, "ProcSet": ["PDF", "Text"]}
+    text = hundred_kanji()
+    body = [("F1", 12, text[i:i + 25]) for i in range(0, 100, 25)]
+    root = ex.single_page(doc, resources, ex.lines(body))
+    with open(path, "wb") as f:
+        f.write(doc.finish(root, "100 characters"))
+    return text
+
+
+def empty_fontconfig(folder):
+    conf = os.path.join(folder, "fonts.conf")
+    with open(conf, "w") as f:
+        f.write('<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "fonts.dtd">\n'
+                '<fontconfig><dir>%s</dir><cachedir>%s</cachedir></fontconfig>\n'
+                % (os.path.join(folder, "no-fonts"), os.path.join(folder, "fc-cache")))
+    env = dict(os.environ, FONTCONFIG_FILE=conf)
+    return env
+
+
+def render(pdf, env, prefix):
+    run(["pdftoppm", "-r", "60", "-gray", "-f", "1", "-l", "1", pdf, prefix], env=env, check_rc=False)
+    names = sorted(n for n in os.listdir(os.path.dirname(prefix)) if n.startswith(os.path.basename(prefix) + "-"))
+    if not names:
+        return b""
+    with open(os.path.join(os.path.dirname(prefix), names[0]), "rb") as f:
+        return f.read()
+
+
+def squeeze(text):
+    return "".join(text.split())
+
+
+def check_file(kanafix, source, expected_text, scratch, no_fonts, limit=None):
+    name = os.path.splitext(os.path.basename(source))[0]
+    embedded = os.path.join(scratch, name + "-embed.pdf")
+    plain = os.path.join(scratch, name + "-plain.pdf")
+    report = run([kanafix, "--embed", source, embedded]).stdout.decode()
+    run([kanafix, source, plain])
+    replaced = [line for line in report.splitlines() if " text: " in line]
+    embeds = [line for line in report.splitlines() if " embedded: " in line or " not embedded: " in line]
+    check(replaced and len(embeds) == len(replaced) and all(" embedded: " in l for l in embeds),
+          "%s: every replaced font embedded:\n%s" % (name, report))
+
+    check(run(["qpdf", "--check", embedded], check_rc=False).returncode == 0, name + ": qpdf --check")
+    fonts = run(["pdffonts", embedded]).stdout.decode().splitlines()[2:]
+    cid = [line for line in fonts if "CID TrueType" in line]
+    check(cid and all(line.split()[-5:-2] == ["yes", "yes", "yes"] for line in cid),
+          name + ": pdffonts lists embedded subsets with ToUnicode:\n" + "\n".join(fonts))
+    check(all(len(line) > 7 and line[6] == "+" for line in cid), name + ": subset tags")
+
+    text = run(["pdftotext", embedded, "-"], env=no_fonts).stdout.decode()
+    check(squeeze(expected_text) in squeeze(text), name + ": pdftotext without fonts:\n" + text)
+    mutool_text = run(["mutool", "draw", "-F", "txt", embedded, "1"], check_rc=False).stdout.decode()
+    check(squeeze(expected_text) in squeeze(mutool_text), name + ": mutool text:\n" + mutool_text)
+
+    without = render(embedded, no_fonts, os.path.join(scratch, name + "-nofonts"))
+    with_fonts = render(embedded, dict(os.environ), os.path.join(scratch, name + "-fonts"))
+    check(without and without == with_fonts, name + ": pdftoppm draws the embedded glyphs with no font installed")
+    plain_without = render(plain, no_fonts, os.path.join(scratch, name + "-plain-nofonts"))
+    check(plain_without != without, name + ": without embedding the page draws otherwise with no font installed")
+
+    if limit is not None:
+        added = os.path.getsize(embedded) - os.path.getsize(source)
+        print("%s: the update adds %d bytes" % (name, added))
+        check(added < limit, "%s: update of %d bytes, limit %d" % (name, added, limit))
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__, file=sys.stderr)
+        return 2
+    kanafix = sys.argv[1]
+    for tool in ("qpdf", "pdffonts", "pdftotext", "pdftoppm", "mutool"):
+        if shutil.which(tool) is None:
+            print("check_embed: %s is missing" % tool)
+            return 77
+    if subprocess.run(["fc-list", "IPAMincho"], capture_output=True).stdout.strip() == b"":
+        print("check_embed: the IPA fonts are not installed")
+        return 77
+    scratch = tempfile.mkdtemp(prefix="kanafix-embed-")
+    try:
+        no_fonts = empty_fontconfig(scratch)
+        hundred = os.path.join(scratch, "hundred.pdf")
+        text = hundred_characters_file(hundred)
+        check_file(kanafix, hundred, text, scratch, no_fonts, limit=60 * 1024)
+        examples = os.path.join(ROOT, "examples")
+        check_file(kanafix, os.path.join(examples, "truetype-ipa.pdf"), ex.NOTICE[1], scratch, no_fonts)
+        check_file(kanafix, os.path.join(examples, "type0-nowidths.pdf"), "", scratch, no_fonts)
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+    if FAILURES:
+        print("embed: %d checks failed" % len(FAILURES))
+        return 1
+    print("embed: all checks passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
