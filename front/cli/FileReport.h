@@ -15,7 +15,7 @@ struct ReplacedFont {
   FontVisit font;
   std::string encoding;  // the CMap name of the new Type 0 font, e.g. 90ms-RKSJ-H
   bool hasCoverage = false;
-  TextCoverage coverage;  // what the pages' text asks of it (when hasCoverage)
+  TextCoverage coverage{};  // what the pages' text asks of it (when hasCoverage)
 };
 
 struct SkippedFont {
