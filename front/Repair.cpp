@@ -52,6 +52,7 @@ bool RunDriver(const char* runPath, const char* shownPath, bool keepOnFailure, c
   }
   driver->SetKeepFileOnFailure(keepOnFailure);
   driver->SetDryRun(options.dryRun);
+  driver->SetEmbed(options.embed);
   driver->SetObserver(options.observer);
   driver->SetDisplayPath(shownPath);
   driver->SetPendingCopy(copy);

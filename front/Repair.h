@@ -13,6 +13,8 @@ struct RepairOptions {
   std::string tempDir;
   // Examine and report the fonts, write nothing (no copy, no update).
   bool dryRun = false;
+  // Each replaced font carries a subset of the font it is measured from.
+  bool embed = false;
   // Receives what happens to each font; may be null.
   RepairObserver* observer = nullptr;
 };

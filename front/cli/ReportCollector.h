@@ -14,14 +14,21 @@ public:
   explicit ReportCollector(FileReport& report) : report_(report) {}
   void OnDocument(int32_t pageCount) override { report_.pages = pageCount; }
   void OnReplaced(const FontVisit& font, const std::string& encoding) override {
-    report_.replaced.push_back({font, encoding, false, TextCoverage{}});
+    ReplacedFont replaced;
+    replaced.font = font;
+    replaced.encoding = encoding;
+    report_.replaced.push_back(std::move(replaced));
   }
   void OnTextCoverage(const FontVisit& font, const TextCoverage& coverage) override {
-    for (ReplacedFont& replaced : report_.replaced) {
-      if (replaced.font.objectNumber != font.objectNumber || replaced.font.generation != font.generation) continue;
-      replaced.hasCoverage = true;
-      replaced.coverage = coverage;
-      return;
+    if (ReplacedFont* replaced = Find(font)) {
+      replaced->hasCoverage = true;
+      replaced->coverage = coverage;
+    }
+  }
+  void OnEmbedding(const FontVisit& font, const Embedding& embedding) override {
+    if (ReplacedFont* replaced = Find(font)) {
+      replaced->hasEmbedding = true;
+      replaced->embedding = embedding;
     }
   }
   void OnSkipped(const FontVisit& font, SkipReason reason) override {
@@ -30,6 +37,15 @@ public:
   }
 
 private:
+  ReplacedFont* Find(const FontVisit& font) {
+    for (ReplacedFont& replaced : report_.replaced) {
+      if (replaced.font.objectNumber == font.objectNumber && replaced.font.generation == font.generation) {
+        return &replaced;
+      }
+    }
+    return nullptr;
+  }
+
   FileReport& report_;
   std::set<std::pair<int32_t, int32_t>> skippedObjects_;
 };

@@ -36,7 +36,7 @@ size_t TerminalWidth(int fd) {
   return 80;
 }
 
-FileReport RepairOne(const PlannedFile& file, bool dryRun) {
+FileReport RepairOne(const PlannedFile& file, bool dryRun, bool embed) {
   FileReport report;
   report.input = file.input;
   report.output = file.output;
@@ -45,6 +45,7 @@ FileReport RepairOne(const PlannedFile& file, bool dryRun) {
   kanafix::RepairOptions options;
   options.tempDir = kanafix::ProcessTempDir();
   options.dryRun = dryRun;
+  options.embed = embed;
   options.observer = &collector;
   std::string message;
   const char* output = file.inPlace ? nullptr : file.output.c_str();
@@ -111,6 +112,6 @@ int main(int argc, char** argv) {
   ProgressDisplay progress(stderr, terminal, terminal ? TerminalWidth(STDERR_FILENO) : 80);
   const bool dryRun = line.dryRun;
   return RunBatch(
-      files, settings, [dryRun](const PlannedFile& file) { return RepairOne(file, dryRun); }, stdout, stderr,
+      files, settings, [dryRun, embed = line.embed](const PlannedFile& file) { return RepairOne(file, dryRun, embed); }, stdout, stderr,
       progress);
 }
