@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <utility>
 
 #include "front/CPDFLib.h"
@@ -16,6 +17,10 @@
 #include "front/RepairObserver.h"
 #include "front/TextScan.h"
 #include "koyo/document/CPDFDoc.h"
+#include "koyo/font/SubsetEmbedding.h"
+#include "koyo/resource/CMapFile.h"
+#include "koyo/sysfont/FontName.h"
+#include "koyo/sysfont/TrueTypeInfo.h"
 #include "koyo/object/CPDFDict.h"
 #include "koyo/object/CPDFName.h"
 #include "koyo/object/CPDFObjRef.h"
@@ -136,7 +141,10 @@ void CPDFDriver::RunOpen(const std::string& file) {
   FontWalk walk(doc_, pageCount, !skipPagesWithoutFonts_);
   // What the text asks of the replaced fonts is told to an observer only, and
   // read only from pages that name a replaced font.
-  std::unique_ptr<TextScan> scan = observer_ ? std::make_unique<TextScan>(doc_, library_.get()) : nullptr;
+  // Embedding needs the codes the text shows, an observer their coverage.
+  const bool embed = embed_ && !dryRun_;
+  std::unique_ptr<TextScan> scan =
+      observer_ || embed ? std::make_unique<TextScan>(doc_, library_.get(), embed) : nullptr;
   scan_ = scan.get();
   walk.Run([&](const FontPlace& place, const std::string& name,
                koyo::CPDFAtom* value) { VisitFont(place, name, value, replacer); },
@@ -144,7 +152,8 @@ void CPDFDriver::RunOpen(const std::string& file) {
              if (scan_) scan_->FinishPage(page);
            });
   scan_ = nullptr;
-  if (scan) scan->Report(*observer_);
+  if (scan && observer_) scan->Report(*observer_);
+  if (scan && embed) EmbedFonts(*scan);
   FinishSave();
 }
 
@@ -236,6 +245,31 @@ void CPDFDriver::VisitFont(const FontPlace& place, const std::string& name, koyo
     scan_->AddFont({ref.GetObjNum(), ref.GetGenNum()}, visit, visit.baseFont, newEncoding);
     scan_->UseOnPage(name, {ref.GetObjNum(), ref.GetGenNum()});
   }
+}
+
+void CPDFDriver::EmbedFonts(const TextScan& scan) {
+  scan.ForEachFont([&](const std::pair<int32_t, int32_t>& key, const FontVisit& visit, const std::string& baseFont,
+                       const std::string& encoding, const std::map<std::string, uint32_t>& codes) {
+    Embedding outcome;
+    char normalised[koyo::kFontNameBufferSize];
+    koyo::TrueTypeInfo* info =
+        koyo::NormalizeFontName(normalised, baseFont.c_str()) ? library_->GetTrueTypeInfo(normalised) : nullptr;
+    koyo::CMapFile* cmap = library_->GetCMap(encoding.c_str());
+    CPDFObject* font = doc_->GetObj(CPDFObjRef(key.first, key.second));
+    koyo::EmbeddingResult result;
+    if (!info || !cmap || !font || !font->IsType(CPDFObject::kDict)) {
+      result.why = "the replacement cannot be read back";
+    } else if (!koyo::EmbedSubset(doc_, *static_cast<CPDFDict*>(font), info->WidthSourceFile(),
+                                  info->WidthSourceIndex(), *cmap, codes, result)) {
+      ThrowDriverFailure(&doc_->GetError(), "cannot embed PDF Font: %s", baseFont.c_str());
+    }
+    outcome.embedded = result.embedded;
+    outcome.why = result.why;
+    outcome.fontFamily = result.fontFamily;
+    outcome.glyphs = static_cast<int64_t>(result.glyphs);
+    outcome.bytes = static_cast<int64_t>(result.fontBytes);
+    if (observer_) observer_->OnEmbedding(visit, outcome);
+  });
 }
 
 bool CPDFDriver::ReportMetAgain(FontVisit& visit, const CPDFObjRef& ref) {

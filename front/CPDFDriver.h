@@ -58,6 +58,9 @@ public:
   // When set, a run that fails after the update was prepared leaves the file
   // byte for byte as it was, instead of removing it.
   void SetKeepFileOnFailure(bool keep) { keepFileOnFailure_ = keep; }
+  // When set, each replaced font carries a subset of the font it is measured
+  // from, holding the glyphs the document's text shows with it.
+  void SetEmbed(bool embed) { embed_ = embed; }
   // When set, the fonts are examined and reported but nothing is written.
   void SetDryRun(bool dryRun) { dryRun_ = dryRun; }
   // When set, a page whose resources hold no fonts is passed over instead of
@@ -94,6 +97,8 @@ private:
   void PrepareSave(const std::string& file);
   void FinishSave();
   void ThrowCopyFailure();
+  // Embeds in each replaced font the glyphs the scan saw it show.
+  void EmbedFonts(const TextScan& scan);
   // What becomes of one Font resource entry.
   void VisitFont(const FontPlace& place, const std::string& name, koyo::CPDFAtom* value, FontReplacer& replacer);
   // True (after reporting a font left alone again) when the font at ref was
@@ -112,6 +117,7 @@ private:
   bool writeOnlyChanges_ = false;
   int replaced_ = 0;
   bool explainFailures_ = false;
+  bool embed_ = false;
   RepairObserver* observer_ = nullptr;
   // Reads the pages' text for the observer while the pages are walked.
   TextScan* scan_ = nullptr;

@@ -69,6 +69,7 @@ bool RunDriver(const char* runPath, const char* shownPath, bool keepOnFailure, c
   driver->SetDryRun(options.dryRun);
   driver->SetSkipPagesWithoutFonts(options.skipPagesWithoutFonts);
   driver->SetExplainFailures(options.explainFailures);
+  driver->SetEmbed(options.embed);
   driver->SetObserver(options.observer);
   driver->SetPassword(options.password);
   driver->SetDisplayPath(shownPath);

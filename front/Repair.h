@@ -27,6 +27,8 @@ struct RepairOptions {
   // Messages for a person at the command line: a failure names the input
   // (not the output or working copy) and ends with its cause in words.
   bool explainFailures = false;
+  // Each replaced font carries a subset of the font it is measured from.
+  bool embed = false;
   // Receives what happens to each font; may be null.
   RepairObserver* observer = nullptr;
   // Work with the library instance this process keeps (made by the first run

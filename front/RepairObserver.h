@@ -78,6 +78,15 @@ struct TextCoverage {
   int32_t unreadablePages = 0;     // pages using the font whose content could not be read
 };
 
+// What embedding did for one replaced font.
+struct Embedding {
+  bool embedded = false;
+  std::string why;         // when not embedded
+  std::string fontFamily;  // family of the face the subset is taken from
+  int64_t glyphs = 0;      // glyphs in the subset besides .notdef
+  int64_t bytes = 0;       // size of the subset font file, uncompressed
+};
+
 class RepairObserver {
 public:
   virtual ~RepairObserver() = default;
@@ -94,6 +103,9 @@ public:
   // After the pages: the text coverage of a font reported replaced, named by
   // its first visit.
   virtual void OnTextCoverage(const FontVisit& /*font*/, const TextCoverage& /*coverage*/) {}
+  // After the pages, when embedding was asked for: whether a subset of its
+  // font went into a replaced font, or why not.
+  virtual void OnEmbedding(const FontVisit& /*font*/, const Embedding& /*embedding*/) {}
 };
 
 }  // namespace kanafix

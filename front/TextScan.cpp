@@ -5,6 +5,7 @@
 
 #include "front/CPDFLib.h"
 #include "koyo/content/ContentParser.h"
+#include "koyo/resource/CMapFile.h"
 #include "koyo/document/CPDFDoc.h"
 #include "koyo/filter/DecodedData.h"
 #include "koyo/font/CPDFType0Font.h"
@@ -25,6 +26,9 @@ struct TextScan::Font {
   std::string baseFont;
   // A font over the same CMap, not part of the document: it reads the codes.
   koyo::CPDFType0Font reader;
+  std::string encoding;
+  // The distinct codes shown and their Unicode values, when kept.
+  std::map<std::string, uint32_t> codes;
   int64_t characters = 0;
   std::set<uint32_t> seen;
   std::vector<uint32_t> order;
@@ -75,7 +79,8 @@ bool PageText(koyo::CPDFDoc* doc, koyo::CPDFPage& page, std::string& text) {
 
 }  // namespace
 
-TextScan::TextScan(koyo::CPDFDoc* doc, koyo::CPDFLib* library) : doc_(doc), library_(library) {}
+TextScan::TextScan(koyo::CPDFDoc* doc, koyo::CPDFLib* library, bool keepCodes)
+    : doc_(doc), library_(library), keepCodes_(keepCodes) {}
 
 TextScan::~TextScan() = default;
 
@@ -84,6 +89,7 @@ void TextScan::AddFont(const std::pair<int32_t, int32_t>& key, const FontVisit& 
   auto font = std::make_unique<Font>();
   font->visit = visit;
   font->baseFont = baseFont;
+  font->encoding = encoding;
   if (!font->reader.Create(doc_, baseFont.c_str(), new koyo::CPDFArray, encoding.c_str())) return;
   byKey_[key] = font.get();
   fonts_.push_back(std::move(font));
@@ -150,12 +156,31 @@ void TextScan::Scan(const std::string& text) {
 // its CMaps once for them all.
 void TextScan::Show(Font& font, const unsigned char* bytes, size_t length) {
   if (length == 0) return;
+  if (keepCodes_) KeepCodes(font, bytes, length);
   std::vector<uint16_t> units(length + 1);
   const int32_t n = font.reader.ToUnicode(units.data(), units.size(), bytes, length);
   for (int32_t i = 0; i < n; ++i) {
     ++font.characters;
     if (font.seen.insert(units[i]).second) font.order.push_back(units[i]);
   }
+}
+
+void TextScan::KeepCodes(Font& font, const unsigned char* bytes, size_t length) const {
+  koyo::CMapFile* cmap = library_ ? library_->GetCMap(font.encoding.c_str()) : nullptr;
+  if (!cmap) return;
+  for (size_t at = 0; at < length;) {
+    const size_t n = koyo::CodeLengthAt(*cmap, bytes + at, length - at);
+    auto [it, added] = font.codes.emplace(std::string(reinterpret_cast<const char*>(bytes + at), n), 0);
+    if (added) {
+      uint16_t unit[2] = {0, 0};
+      if (font.reader.ToUnicode(unit, 2, bytes + at, n) >= 1) it->second = unit[0];
+    }
+    at += n;
+  }
+}
+
+void TextScan::ForEachFont(const FontVisitor& visit) const {
+  for (auto& [key, font] : byKey_) visit(key, font->visit, font->baseFont, font->encoding, font->codes);
 }
 
 void TextScan::CheckGlyphs(Font& font, TextCoverage& coverage) const {

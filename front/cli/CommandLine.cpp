@@ -95,6 +95,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* line, s
       if (!flag(&line->json)) return false;
     } else if (name == "-n" || name == "--dry-run" || name == "--list-fonts") {
       if (!flag(&line->dryRun)) return false;
+    } else if (name == "--embed") {
+      if (!flag(&line->embed)) return false;
     } else if (name == "--in-place") {
       if (!flag(&line->inPlace)) return false;
     } else if (name == "--files-from") {

@@ -12,6 +12,7 @@ struct CommandLine {
   bool version = false;
   bool json = false;
   bool dryRun = false;
+  bool embed = false;
   bool inPlace = false;
   std::string logPath;
   std::string tempDir;

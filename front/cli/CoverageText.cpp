@@ -58,4 +58,12 @@ std::string CoverageText(const TextCoverage& coverage) {
   return out;
 }
 
+std::string EmbeddingText(const Embedding& embedding) {
+  if (!embedding.embedded) return "not embedded: " + embedding.why;
+  const int64_t kilobytes = (embedding.bytes + 1023) / 1024;
+  return "embedded: " + std::to_string(embedding.glyphs) + (embedding.glyphs == 1 ? " glyph" : " glyphs") + " of " +
+         (embedding.fontFamily.empty() ? std::string("its font") : embedding.fontFamily) + " (" +
+         std::to_string(kilobytes) + " KB)";
+}
+
 }  // namespace kanafix::cli

@@ -1,4 +1,5 @@
-// How the reports word what the pages' text asks of a replaced font.
+// How the reports word what the pages' text asks of a replaced font, and
+// what embedding did for it.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -14,5 +15,7 @@ std::string Utf8(uint32_t c);
 // "120 characters; glyphs not checked"; with ", content of N pages not read"
 // when some could not be read.
 std::string CoverageText(const TextCoverage& coverage);
+// "embedded: 84 glyphs of IPAMincho (31 KB)" or "not embedded: <reason>".
+std::string EmbeddingText(const Embedding& embedding);
 
 }  // namespace kanafix::cli

@@ -16,6 +16,8 @@ struct ReplacedFont {
   std::string encoding;  // the CMap name of the new Type 0 font, e.g. 90ms-RKSJ-H
   bool hasCoverage = false;
   TextCoverage coverage{};  // what the pages' text asks of it (when hasCoverage)
+  bool hasEmbedding = false;
+  Embedding embedding{};    // what embedding did (when hasEmbedding)
 };
 
 struct SkippedFont {

@@ -39,6 +39,13 @@ std::string FontFields(const FontVisit& font) {
          Field("baseFont", JsonString(FontNameText(font.baseFont)));
 }
 
+// What embedding did: embedded with the subset's figures, or the reason not.
+std::string EmbeddingFields(const Embedding& embedding) {
+  if (!embedding.embedded) return "{" + Field("embedded", "false") + "," + Field("reason", JsonString(embedding.why)) + "}";
+  return "{" + Field("embedded", "true") + "," + Field("font", JsonString(embedding.fontFamily)) + "," +
+         Field("glyphs", Number(embedding.glyphs)) + "," + Field("bytes", Number(embedding.bytes)) + "}";
+}
+
 }  // namespace
 
 std::string FormatJsonReport(const FileReport& report) {
@@ -60,6 +67,7 @@ std::string FormatJsonReport(const FileReport& report) {
     out += "{" + FontFields(f.font) + "," + Field("encoding", JsonString(FontNameText(f.encoding))) + "," +
            Field("standIn", f.font.standIn.empty() ? "null" : JsonString(FontNameText(f.font.standIn)));
     if (f.hasCoverage) out += "," + Field("text", CoverageFields(f.coverage));
+    if (f.hasEmbedding) out += "," + Field("embedding", EmbeddingFields(f.embedding));
     out += "}";
   }
   out += "],\"skipped\":[";

@@ -18,14 +18,21 @@ public:
   }
   void OnEncrypted(const std::string& handler) override { report_.security = handler; }
   void OnReplaced(const FontVisit& font, const std::string& encoding) override {
-    report_.replaced.push_back({font, encoding, false, TextCoverage{}});
+    ReplacedFont replaced;
+    replaced.font = font;
+    replaced.encoding = encoding;
+    report_.replaced.push_back(std::move(replaced));
   }
   void OnTextCoverage(const FontVisit& font, const TextCoverage& coverage) override {
-    for (ReplacedFont& replaced : report_.replaced) {
-      if (replaced.font.objectNumber != font.objectNumber || replaced.font.generation != font.generation) continue;
-      replaced.hasCoverage = true;
-      replaced.coverage = coverage;
-      return;
+    if (ReplacedFont* replaced = Find(font)) {
+      replaced->hasCoverage = true;
+      replaced->coverage = coverage;
+    }
+  }
+  void OnEmbedding(const FontVisit& font, const Embedding& embedding) override {
+    if (ReplacedFont* replaced = Find(font)) {
+      replaced->hasEmbedding = true;
+      replaced->embedding = embedding;
     }
   }
   void OnSkipped(const FontVisit& font, SkipReason reason) override {
@@ -34,6 +41,15 @@ public:
   }
 
 private:
+  ReplacedFont* Find(const FontVisit& font) {
+    for (ReplacedFont& replaced : report_.replaced) {
+      if (replaced.font.objectNumber == font.objectNumber && replaced.font.generation == font.generation) {
+        return &replaced;
+      }
+    }
+    return nullptr;
+  }
+
   FileReport& report_;
   std::set<std::pair<int32_t, int32_t>> skippedObjects_;
 };

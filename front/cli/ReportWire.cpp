@@ -76,6 +76,18 @@ bool GetVisit(Reader& r, FontVisit* font) {
          r.Int32(&font->generation) && r.Text(&font->subtype) && r.Text(&font->baseFont) && r.Text(&font->standIn);
 }
 
+bool GetEmbedding(Reader& r, ReplacedFont* f) {
+  int64_t has, embedded;
+  if (!r.Int(&has) || !r.Int(&embedded) || !r.Text(&f->embedding.why) || !r.Text(&f->embedding.fontFamily) ||
+      !r.Int(&f->embedding.glyphs) || !r.Int(&f->embedding.bytes)) {
+    return false;
+  }
+  if ((has != 0 && has != 1) || (embedded != 0 && embedded != 1)) return false;
+  f->hasEmbedding = has == 1;
+  f->embedding.embedded = embedded == 1;
+  return true;
+}
+
 bool ValidReason(int64_t value) {
   switch (static_cast<SkipReason>(value)) {
     case SkipReason::kDirect:
@@ -113,6 +125,12 @@ std::string EncodeReport(const FileReport& report) {
     w.Int(f.coverage.unreadablePages);
     w.Int(static_cast<int64_t>(f.coverage.missing.size()));
     for (uint32_t c : f.coverage.missing) w.Int(c);
+    w.Int(f.hasEmbedding ? 1 : 0);
+    w.Int(f.embedding.embedded ? 1 : 0);
+    w.Text(f.embedding.why);
+    w.Text(f.embedding.fontFamily);
+    w.Int(f.embedding.glyphs);
+    w.Int(f.embedding.bytes);
   }
   w.Int(static_cast<int64_t>(report.skipped.size()));
   for (const SkippedFont& f : report.skipped) {
@@ -151,6 +169,7 @@ bool DecodeReport(std::string_view data, FileReport* report) {
       if (!r.Int(&c) || c < 0 || c > 0x10FFFF) return false;
       f.coverage.missing.push_back(static_cast<uint32_t>(c));
     }
+    if (!GetEmbedding(r, &f)) return false;
     report->replaced.push_back(std::move(f));
   }
   if (!r.Int(&count) || count < 0 || count > kMaxFonts) return false;

@@ -103,9 +103,9 @@ std::string FormatTextReport(const FileReport& report) {
     out += line + "\n";
   }
   for (const ReplacedFont& f : report.replaced) {
-    if (!f.hasCoverage) continue;
-    out += "  " + FontNameText(f.font.resourceName) + " " + FontNameText(f.font.baseFont) + " text: " +
-           CoverageText(f.coverage) + "\n";
+    const std::string font = "  " + FontNameText(f.font.resourceName) + " " + FontNameText(f.font.baseFont);
+    if (f.hasCoverage) out += font + " text: " + CoverageText(f.coverage) + "\n";
+    if (f.hasEmbedding) out += font + " " + EmbeddingText(f.embedding) + "\n";
   }
   return out;
 }

@@ -25,6 +25,9 @@ copy is written to OUTPUT and INPUT is left as it was.
   -n, --dry-run, --list-fonts
                         report what would be done and write nothing;
                         every file named is an INPUT
+      --embed           embed in each replaced font a subset of the font it is
+                        measured from, with the glyphs its text shows, so that
+                        readers without Japanese fonts show it too
       --json            report one JSON object per file (JSON Lines)
       --files-from FILE read more INPUT names from FILE (- for standard
                         input), one a line; needs -o, --in-place or

@@ -56,7 +56,7 @@ bool ReadPasswordFile(const std::string& path, std::string* password) {
   return ok;
 }
 
-FileReport RepairOne(const PlannedFile& file, bool dryRun, const std::optional<std::string>& password) {
+FileReport RepairOne(const PlannedFile& file, bool dryRun, bool embed, const std::optional<std::string>& password) {
   FileReport report;
   report.input = file.input;
   report.output = file.output;
@@ -69,6 +69,7 @@ FileReport RepairOne(const PlannedFile& file, bool dryRun, const std::optional<s
   // The tool passes over scanned and blank pages; the exports do not.
   options.skipPagesWithoutFonts = true;
   options.explainFailures = true;
+  options.embed = embed;
   options.observer = &collector;
   options.keepLibrary = true;
   options.password = password;
@@ -173,7 +174,8 @@ int main(int argc, char** argv) {
   ProgressDisplay progress(stderr, terminal, terminal ? TerminalWidth(STDERR_FILENO) : 80);
   const bool dryRun = line.dryRun;
   return RunBatch(
-      files, settings, [dryRun, &password](const PlannedFile& file) { return RepairOne(file, dryRun, password); },
+      files, settings,
+      [dryRun, embed = line.embed, &password](const PlannedFile& file) { return RepairOne(file, dryRun, embed, password); },
       stdout, stderr,
       progress);
 }

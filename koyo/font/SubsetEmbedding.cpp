@@ -61,21 +61,21 @@ uint16_t UnicodeOf(CMapFile* ucs2, uint16_t cid) {
 struct ShownCode {
   std::string code;
   uint16_t cid = 0;
-  uint16_t unicode = 0;
+  uint32_t unicode = 0;
   uint32_t glyph = 0;
 };
 
 std::vector<ShownCode> Resolve(ObjectTable* doc, const EmbeddableFace& face, CMapFile& encoding,
-                               const std::set<std::string>& codes) {
+                               const std::map<std::string, uint32_t>& codes) {
   FontServices* services = ServicesOf(doc);
   CMapFile* ucs2 = services ? services->GetCMap(encoding.IsVertical() ? "UniJIS-UCS2-V" : "UniJIS-UCS2-H") : nullptr;
   std::vector<ShownCode> shown;
-  for (const std::string& code : codes) {
+  for (const auto& [code, unicode] : codes) {
     ShownCode one;
     one.code = code;
     one.cid = CIDOf(encoding, code);
     if (one.cid == 0) continue;
-    one.unicode = UnicodeOf(ucs2, one.cid);
+    one.unicode = unicode ? unicode : UnicodeOf(ucs2, one.cid);
     if (one.unicode != 0) one.glyph = face.GlyphOf(one.unicode, encoding.IsVertical());
     shown.push_back(one);
   }
@@ -144,8 +144,12 @@ CPDFArray* VerticalMetrics(ObjectTable* doc, const EmbeddableFace& face, const s
   return w2.release();
 }
 
-std::string Utf16(uint16_t unicode) {
-  return std::string{static_cast<char>(unicode >> 8), static_cast<char>(unicode & 0xFF)};
+// UTF-16BE bytes of a Unicode value.
+std::string Utf16(uint32_t unicode) {
+  auto unit = [](uint32_t u) { return std::string{static_cast<char>(u >> 8), static_cast<char>(u & 0xFF)}; };
+  if (unicode < 0x10000) return unit(unicode);
+  unicode -= 0x10000;
+  return unit(0xD800 + (unicode >> 10)) + unit(0xDC00 + (unicode & 0x3FF));
 }
 
 void TagName(ObjectTable* doc, CPDFDict& dict, const char* key, const std::string& tag) {
@@ -208,7 +212,7 @@ std::string ToUnicodeCMapText(const CMapFile& encoding, const std::set<std::pair
 namespace {
 
 EmbeddingResult Embed(ObjectTable* doc, CPDFDict& type0, const std::string& fontFile, int faceIndex,
-                      CMapFile& encoding, const std::set<std::string>& codes) {
+                      CMapFile& encoding, const std::map<std::string, uint32_t>& codes) {
   EmbeddingResult result;
   if (codes.empty()) {
     result.why = "no text uses it";
@@ -253,13 +257,14 @@ EmbeddingResult Embed(ObjectTable* doc, CPDFDict& type0, const std::string& font
   result.embedded = true;
   result.glyphs = glyphs.size();
   result.fontBytes = subset.data.size();
+  result.fontFamily = face->FamilyName();
   return result;
 }
 
 }  // namespace
 
 bool EmbedSubset(ObjectTable* doc, CPDFDict& type0, const std::string& fontFile, int faceIndex, CMapFile& encoding,
-                 const std::set<std::string>& codes, EmbeddingResult& result) {
+                 const std::map<std::string, uint32_t>& codes, EmbeddingResult& result) {
   return FontBoundary<bool>(doc, kModule, "EmbedSubset", false, [&] {
     result = Embed(doc, type0, fontFile, faceIndex, encoding, codes);
     return true;

@@ -5,6 +5,7 @@
 // subset tag on its names and, for vertical text, the vertical metrics.
 #pragma once
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 
@@ -19,16 +20,18 @@ struct EmbeddingResult {
   std::string why;      // when not embedded: the reason, in words
   size_t glyphs = 0;    // glyphs the subset holds besides .notdef
   size_t fontBytes = 0; // size of the subset font file
+  std::string fontFamily; // family name of the face the subset is taken from
 };
 
 // Embeds in type0 (a replacement font) the glyphs of the face `faceIndex` of
-// `fontFile` that show `codes` (strings of the font's text, each one code
-// of `encoding`, the font's CMap). The new streams become indirect objects of
+// `fontFile` that show `codes`: each one code of `encoding` (the font's CMap)
+// with the Unicode value the text means by it (0 when unknown: the CID's
+// value in the UCS-2 CMaps is taken). The new streams become indirect objects of
 // doc. Not embedded (result says why) when no code is given, the face cannot
 // be read or its licence forbids embedding. False, with the failure in doc's
 // error record, when the document refuses the new objects.
 bool EmbedSubset(ObjectTable* doc, CPDFDict& type0, const std::string& fontFile, int faceIndex, CMapFile& encoding,
-                 const std::set<std::string>& codes, EmbeddingResult& result);
+                 const std::map<std::string, uint32_t>& codes, EmbeddingResult& result);
 
 // Six capital letters that tag a subset font's name, the same for the same
 // glyphs of the same font.

@@ -514,4 +514,15 @@ size_t CMapFile::UnicodeToCode(unsigned char* out, size_t outSize, const unsigne
   return written;
 }
 
+size_t CodeLengthAt(const CMapFile& cmap, const unsigned char* bytes, size_t remaining) {
+  for (const CMapFile* at = &cmap; at; at = at->UsedCMap()) {
+    for (const CMapRange& range : at->CodespaceRanges()) {
+      if (range.length == 0 || range.length > remaining || range.length > 2) continue;
+      const uint16_t value = range.length == 1 ? bytes[0] : static_cast<uint16_t>((bytes[0] << 8) | bytes[1]);
+      if (value >= range.low && value <= range.high) return range.length;
+    }
+  }
+  return 1;
+}
+
 }  // namespace koyo

@@ -145,4 +145,8 @@ private:
   void BuildUnicodeOfCID();
 };
 
+// The length (1 or 2) of the code that starts at bytes, by the codespace
+// ranges of cmap and the CMaps it uses: 1 when none matches.
+size_t CodeLengthAt(const CMapFile& cmap, const unsigned char* bytes, size_t remaining);
+
 }  // namespace koyo

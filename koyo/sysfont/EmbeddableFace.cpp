@@ -106,6 +106,16 @@ int32_t EmbeddableFace::HorizontalAdvance(uint32_t glyph) const {
   return Thousandths(hb_font_get_glyph_h_advance(handles_->font, glyph));
 }
 
+std::string EmbeddableFace::FamilyName() const {
+  char text[256];
+  unsigned size = sizeof text;
+  const hb_ot_name_id_t kFamily = HB_OT_NAME_ID_FONT_FAMILY;
+  if (hb_ot_name_get_utf8(handles_->face, kFamily, hb_language_from_string("en", -1), &size, text) == 0) {
+    return std::string();
+  }
+  return std::string(text, size);
+}
+
 bool EmbeddableFace::Subset(const std::set<uint32_t>& glyphs, FontSubset& out) const {
   hb_subset_input_t* input = hb_subset_input_create_or_fail();
   if (!input) return false;

@@ -39,6 +39,9 @@ public:
   // The horizontal advance of a glyph, in thousandths of an em.
   int32_t HorizontalAdvance(uint32_t glyph) const;
 
+  // The face's family name (English), or empty.
+  std::string FamilyName() const;
+
   // A subset of the face with the given glyphs (glyph 0 is always kept).
   // False when the subsetter fails.
   bool Subset(const std::set<uint32_t>& glyphs, FontSubset& out) const;

@@ -60,7 +60,9 @@ protected:
 
 TEST_F(SubsetEmbeddingTest, TheSubsetHoldsTheGlyphsTheCodesShow) {
   // あ, A and half-width ｱ are in the fixture font; 亜 is not.
-  const std::set<std::string> codes = {"\x82\xa0", "A", "\xb1", "\x88\x9f"};
+  // The Unicode values are as the text's conversion gives them; one left at
+  // 0 is taken from the UCS-2 CMap.
+  const std::map<std::string, uint32_t> codes = {{"\x82\xa0", 0x3042}, {"A", 0x41}, {"\xb1", 0xFF71}, {"\x88\x9f", 0}};
   EmbeddingResult result;
   ASSERT_TRUE(EmbedSubset(&doc, *font, info->WidthSourceFile(), info->WidthSourceIndex(), *encoding, codes, result))
       << doc.error.Factor;
@@ -124,7 +126,7 @@ TEST_F(SubsetEmbeddingTest, AFontNoTextUsesIsLeftAsItWas) {
   EXPECT_EQ(NameIn(*font, "BaseFont"), "Kanafix PGothic");
   EXPECT_EQ(font->GetValue(&doc, "ToUnicode"), nullptr);
 
-  ASSERT_TRUE(EmbedSubset(&doc, *font, "/nonexistent.ttf", 0, *encoding, {"A"}, result));
+  ASSERT_TRUE(EmbedSubset(&doc, *font, "/nonexistent.ttf", 0, *encoding, {{"A", 0x41}}, result));
   EXPECT_FALSE(result.embedded);
   EXPECT_EQ(result.why, "the font file cannot be read");
 }
