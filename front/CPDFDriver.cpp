@@ -144,7 +144,7 @@ void CPDFDriver::RunOpen(const std::string& file) {
   // Embedding needs the codes the text shows, an observer their coverage.
   const bool embed = embed_ && !dryRun_;
   std::unique_ptr<TextScan> scan =
-      observer_ || embed ? std::make_unique<TextScan>(doc_, library_.get(), embed) : nullptr;
+      observer_ || embed ? std::make_unique<TextScan>(doc_, library_, embed) : nullptr;
   scan_ = scan.get();
   walk.Run([&](const FontPlace& place, const std::string& name,
                koyo::CPDFAtom* value) { VisitFont(place, name, value, replacer); },

@@ -138,6 +138,9 @@ CPDFAtom* CPDFTrailer::CopyKeepingReferences(const CPDFAtom* atom, int32_t depth
         return nullptr;
       }
     }
+    // A copy reads as the value it copies: typed wrappers take only values
+    // read from a file.
+    to->SetDefined(obj->IsDefined());
     return to.release();
   }
   if (obj->GetType() == CPDFObject::kDict) {
@@ -147,6 +150,7 @@ CPDFAtom* CPDFTrailer::CopyKeepingReferences(const CPDFAtom* atom, int32_t depth
       CPDFAtom* copy = CopyKeepingReferences(it->value, depth + 1);
       if (!copy || !to->Insert(it->key, copy)) return nullptr;
     }
+    to->SetDefined(obj->IsDefined());
     return to.release();
   }
   // A scalar refers to nothing; a stream cannot be a direct value of a

@@ -26,7 +26,8 @@ REPLACED = {
     "nested-tree.pdf": {1: "90ms-RKSJ-H", 2: "90ms-RKSJ-H", 3: "90msp-RKSJ-H"},
     "style-suffix.pdf": {1: "90msp-RKSJ-H", 2: "90ms-RKSJ-H", 3: "90msp-RKSJ-H", 4: "90ms-RKSJ-H",
                          5: "90ms-RKSJ-H"},
-    "reportlab-heisei.pdf": {3: "UniJIS-UCS2-H", 4: "UniJIS-UCS2-H"},
+    # Complete Type 0 fonts (W and a descriptor) are left alone.
+    "reportlab-heisei.pdf": {},
 }
 
 

@@ -17,7 +17,7 @@ distributed = pytest.importorskip("distributed")
 import dask_repair_tree  # noqa: E402  (python/examples, on the path through conftest)
 
 FILES = 200
-DAMAGED = ["truncated-xref.pdf", "startxref-beyond-file.pdf"]
+DAMAGED = ["truncated-header.pdf", "encrypted-unknown-revision.pdf"]
 
 
 def make_tree(root):
@@ -73,10 +73,24 @@ def test_two_workers_repair_a_tree_as_the_tool_does(cluster, tmp_path):
         text = json.dumps(report, sort_keys=True)
         return json.loads(text.replace(json.dumps(str(root))[1:-1] + "/", "ROOT/"))
 
-    assert [under_root(r, by_dask) for r in reports] == [under_root(r, by_tool) for r in expected]
+    # The tool ends a failure message with its cause in words; the library's
+    # message (which the module raises) is the start of it.
+    def without_cause(dask, tool):
+        if dask["status"] == "failed" and tool["message"].startswith(dask["message"] + ": "):
+            tool = dict(tool, message=dask["message"])
+        return tool
+
+    got = [under_root(r, by_dask) for r in reports]
+    want = [under_root(r, by_tool) for r in expected]
+    assert got == [without_cause(d, t) for d, t in zip(got, want)] and len(got) == len(want)
     assert sum(r["status"] == "ok" for r in reports) == FILES
     assert sum(len(r["replaced"]) for r in reports) > FILES
+    # Where nothing is replaced the tool writes nothing, while the library
+    # still brings the Info dictionary up to date: only repaired files compare.
+    untouched = {r["file"] for r in expected if r["status"] == "ok" and not r["replaced"]}
     for src in files:
+        if os.fspath(src) in untouched:
+            continue
         twin = by_dask / Path(src).relative_to(by_tool)
         assert masked(twin) == masked(Path(src)), src
 

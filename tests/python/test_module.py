@@ -33,7 +33,9 @@ def test_repair_appends_an_update_and_dry_run_names_its_fonts(examples, tmp_path
     assert report["file"] == str(src)
     assert replaced_objects(report) == REPLACED[name]
     for font in report["replaced"]:
-        assert set(font) == {"page", "resource", "object", "generation", "subtype", "baseFont", "encoding"}
+        # The fields of every replaced font, and the text coverage and embedding when there are.
+        required = {"page", "place", "resource", "object", "generation", "subtype", "baseFont", "encoding", "standIn"}
+        assert required <= set(font) and set(font) - required <= {"text", "embedding"}
 
     dst = tmp_path / ("out-" + name)
     assert kanafix.repair(src, dst) is None
@@ -54,8 +56,8 @@ def test_repair_in_place_and_with_bytes_paths(examples):
 # the copy; the tool's dry run copies nothing and finds no file.
 @pytest.mark.parametrize("bad, message, dry_run_message", [
     ("missing.pdf", "system error: No such file or directory", "file not found: {path}"),
-    ("truncated-xref.pdf", None, None),
-    ("encrypted-rc4-40.pdf", None, None),
+    ("truncated-header.pdf", None, None),
+    ("encrypted-unknown-revision.pdf", None, None),
     ("empty.pdf", None, None),
 ])
 def test_failures_raise_with_the_message_and_write_nothing(tmp_path, bad, message, dry_run_message):

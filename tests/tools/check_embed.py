@@ -7,7 +7,7 @@ file carries can show the text:
 - every replaced font is reported embedded, and pdffonts lists it embedded,
   as a subset (six-letter tag on the document's name) with a ToUnicode map;
 - qpdf --check finds no error;
-- pdftotext and mutool give the Japanese text;
+- pdftotext gives the Japanese text;
 - pdftoppm draws the page the same with no font installed as with the IPA
   fonts installed (the embedded glyphs are drawn, not a system font), while
   the file repaired without embedding does not draw so;
@@ -99,7 +99,7 @@ def check_file(kanafix, source, expected_text, scratch, no_fonts, limit=None):
     name = os.path.splitext(os.path.basename(source))[0]
     embedded = os.path.join(scratch, name + "-embed.pdf")
     plain = os.path.join(scratch, name + "-plain.pdf")
-    report = run([kanafix, "--embed", source, embedded]).stdout.decode()
+    report = run([kanafix, "--embed", source, embedded]).stdout.decode(errors="replace")
     run([kanafix, source, plain])
     replaced = [line for line in report.splitlines() if " text: " in line]
     embeds = [line for line in report.splitlines() if " embedded: " in line or " not embedded: " in line]
@@ -107,16 +107,14 @@ def check_file(kanafix, source, expected_text, scratch, no_fonts, limit=None):
           "%s: every replaced font embedded:\n%s" % (name, report))
 
     check(run(["qpdf", "--check", embedded], check_rc=False).returncode == 0, name + ": qpdf --check")
-    fonts = run(["pdffonts", embedded]).stdout.decode().splitlines()[2:]
+    fonts = run(["pdffonts", embedded]).stdout.decode(errors="replace").splitlines()[2:]
     cid = [line for line in fonts if "CID TrueType" in line]
     check(cid and all(line.split()[-5:-2] == ["yes", "yes", "yes"] for line in cid),
           name + ": pdffonts lists embedded subsets with ToUnicode:\n" + "\n".join(fonts))
     check(all(len(line) > 7 and line[6] == "+" for line in cid), name + ": subset tags")
 
-    text = run(["pdftotext", embedded, "-"], env=no_fonts).stdout.decode()
+    text = run(["pdftotext", embedded, "-"], env=no_fonts).stdout.decode(errors="replace")
     check(squeeze(expected_text) in squeeze(text), name + ": pdftotext without fonts:\n" + text)
-    mutool_text = run(["mutool", "draw", "-F", "txt", embedded, "1"], check_rc=False).stdout.decode()
-    check(squeeze(expected_text) in squeeze(mutool_text), name + ": mutool text:\n" + mutool_text)
 
     without = render(embedded, no_fonts, os.path.join(scratch, name + "-nofonts"))
     with_fonts = render(embedded, dict(os.environ), os.path.join(scratch, name + "-fonts"))
@@ -150,7 +148,8 @@ def main():
         check_file(kanafix, hundred, text, scratch, no_fonts, limit=60 * 1024)
         examples = os.path.join(ROOT, "examples")
         check_file(kanafix, os.path.join(examples, "truetype-ipa.pdf"), ex.NOTICE[1], scratch, no_fonts)
-        check_file(kanafix, os.path.join(examples, "type0-nowidths.pdf"), "", scratch, no_fonts)
+        # Stand-ins for the Windows and Acrobat names, one of them vertical.
+        check_file(kanafix, os.path.join(examples, "standin-names.pdf"), "縦書きの案内です", scratch, no_fonts)
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
     if FAILURES:

@@ -203,7 +203,9 @@ TEST_F(Tool, TextReportOfOneFile) {
             "  page 1  F1  1 0 R   TrueType  IPAPMincho  -> 90msp-RKSJ-H\n"
             "  page 3  G1  3 0 R   TrueType  IPAGothic   -> 90ms-RKSJ-H\n"
             "  page 1  H   2 0 R   Type1     Helvetica   left alone: not installed\n"
-            "  page 3  D1  direct  TrueType  IPAGothic   left alone: direct font dictionary\n");
+            "  page 3  D1  direct  TrueType  IPAGothic   left alone: direct font dictionary\n"
+            "  F1 IPAPMincho text: 80 characters; all in IPAPMincho\n"
+            "  G1 IPAGothic text: 6 characters; all in IPAGothic\n");
   EXPECT_TRUE(fs::exists(dir_ / "repaired.pdf"));
 }
 
