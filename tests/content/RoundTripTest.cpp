@@ -34,13 +34,16 @@ bool Shell(const std::string& command) { return std::system(command.c_str()) == 
 
 // A folder of this run, removed with everything in it when the tests end.
 std::string Scratch() {
-  static std::string dir = [] {
+  // Never destroyed: the exit handler that removes the folder runs after
+  // static objects are gone.
+  static const std::string* dir = [] {
     char pattern[] = "/tmp/kanafix-content-XXXXXX";
-    if (!mkdtemp(pattern)) return std::string();
+    if (!mkdtemp(pattern)) return new std::string();
+    auto* made = new std::string(pattern);
     std::atexit([] { std::filesystem::remove_all(Scratch()); });
-    return std::string(pattern);
+    return made;
   }();
-  return dir;
+  return *dir;
 }
 
 std::string Write(const CPDFGraphObjs& list) {

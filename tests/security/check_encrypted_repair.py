@@ -266,7 +266,10 @@ def check_refusals(tool, lib, work):
     if result.returncode != 2 or os.path.exists(os.path.join(work, "x.pdf")):
         fail("password file", "a missing password file gives exit %d" % result.returncode)
 
-    # The exports: the empty user password only.
+    # The exports: the empty user password only. A sanitized build's library
+    # cannot be loaded into Python (its runtime must come first): "-".
+    if lib == "-":
+        return
     kanafix = ctypes.CDLL(lib)
     kanafix.KanafixInitialize.argtypes = [ctypes.c_char_p, ctypes.c_char_p]
     kanafix.DoKanafix.argtypes = [ctypes.c_char_p, ctypes.c_char_p, ctypes.c_char_p, ctypes.c_char_p]
