@@ -53,7 +53,9 @@ import json, sys
 reports = [json.loads(line) for line in open(sys.argv[1])]
 assert len(reports) >= 7, len(reports)
 for r in reports:
-    assert r["status"] == "ok" and r["replaced"], r
+    # The reportlab example's Type 0 fonts are complete and stay as they are.
+    complete = r["file"].endswith("reportlab-heisei.pdf")
+    assert r["status"] == "ok" and (bool(r["replaced"]) != complete), r
 print("deb test: %d examples repaired, %d fonts replaced"
       % (len(reports), sum(len(r["replaced"]) for r in reports)))
 PY
