@@ -1,4 +1,4 @@
-// File specifications and what they carry: embedded files and their
+// FileSpec dictionaries and what they carry: embedded files and their
 // parameters, Mac file information, the Windows launch parameters.
 #pragma once
 #include "koyo/structure/StructRules.h"

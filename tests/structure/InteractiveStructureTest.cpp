@@ -1,5 +1,5 @@
 // Annotations, actions, destinations, outlines, threads, name and number
-// trees, file specifications and forms: the classes their checks choose, the
+// trees, FileSpec dictionaries and forms: the classes their checks choose, the
 // entries realized, everything written back as read, and the walks over
 // chains and trees ending on a loop with a failure.
 #include <gtest/gtest.h>
@@ -76,7 +76,7 @@ TEST(InteractiveStructures, ClassesAndEntries) {
       {"transition without Type", TransitionEntry, "<< /S /Wipe >>", nullptr},
       {"transition", TransitionEntry, "<< /Type /Trans /S /Wipe >>", Is<CPDFWipeTrans>},
       {"transition of unknown style", TransitionEntry, "<< /Type /Trans /S /Fly >>", Is<CPDFTransition>},
-      {"file specification", As<CPDFFileSpec>,
+      {"FileSpec dictionary", As<CPDFFileSpec>,
        "<< /Type /FileSpec /F (a) /EF << /F `<< /Type /EmbeddedFile /Params << /Size 3 /ModDate (D:20240101) >> >>` >> >>",
        Is<CPDFFileSpec>, "EF/F/Params", Is<CPDFEmbedFileParams>},
       {"sound", As<CPDFSound>, "`<< /Type /Sound /R 8000 /C 2 >>`", Is<CPDFSound>, "C", Is<CPDFInt>},
