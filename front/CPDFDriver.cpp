@@ -254,6 +254,11 @@ void CPDFDriver::EmbedFonts(const TextScan& scan) {
     char normalised[koyo::kFontNameBufferSize];
     koyo::TrueTypeInfo* info =
         koyo::NormalizeFontName(normalised, baseFont.c_str()) ? library_->GetTrueTypeInfo(normalised) : nullptr;
+    // A built-in record (the Heisei fonts) has metrics but no font file: the
+    // glyphs come from the installed face that stands in for the name.
+    if (info && info->WidthSourceFile().empty()) {
+      if (koyo::TrueTypeInfo* standIn = library_->StandInOf(normalised, encoding.c_str()).record) info = standIn;
+    }
     koyo::CMapFile* cmap = library_->GetCMap(encoding.c_str());
     CPDFObject* font = doc_->GetObj(CPDFObjRef(key.first, key.second));
     koyo::EmbeddingResult result;

@@ -78,6 +78,11 @@ SystemFontCatalog::Lookup CPDFLib::LookUpFont(const char* name, const char* enco
   return systemFonts_.LookUp(name, encoding, otherName);
 }
 
+SystemFontCatalog::Lookup CPDFLib::StandInOf(const char* name, const char* encoding) {
+  platform::ScopedLock hold(&lock_);
+  return systemFonts_.StandInOf(name, encoding);
+}
+
 bool CPDFLib::HasJapaneseFace() {
   platform::ScopedLock hold(&lock_);
   return systemFonts_.HasJapaneseFace();

@@ -48,6 +48,8 @@ public:
   // its BaseFont, its Encoding and its descendant's BaseFont, and which face
   // stands in for it.
   SystemFontCatalog::Lookup LookUpFont(const char* name, const char* encoding, const char* otherName);
+  // The installed face standing in for a name (SystemFontCatalog::StandInOf).
+  SystemFontCatalog::Lookup StandInOf(const char* name, const char* encoding);
   // Whether any installed face covers Japanese.
   bool HasJapaneseFace();
   // The resolved stand-in table (SystemFontCatalog::ListStandIns).

@@ -18,7 +18,13 @@ packages=(
   python-matplotlib-data
   # fuzzing: clang with libFuzzer
   clang libclang-rt-14-dev
+  # the embedded fonts in a third reader: pdf.js (from npm at test time) under Node
+  nodejs
 )
+# Some nodejs builds bring npm along; Debian's does not.
+if ! command -v npm >/dev/null 2>&1; then
+  packages+=(npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

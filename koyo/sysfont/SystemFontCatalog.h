@@ -57,6 +57,12 @@ public:
   // under `name`, so that a later GetTrueTypeInfo(name) gives the same record.
   Lookup LookUp(const char* name, const char* encoding = nullptr, const char* otherName = nullptr);
 
+  // The installed face that stands in for `name` (with `encoding` as a hint),
+  // asked even when a built-in substitute answers the name itself: a built-in
+  // record has metrics but no font file to take glyphs from. Empty when no
+  // face stands in for it.
+  Lookup StandInOf(const char* name, const char* encoding = nullptr);
+
   // Replaces the stand-in settings (default: the built-in table only). Answers
   // already given are forgotten; records stay valid.
   void SetStandInSettings(const StandInSettings& settings);

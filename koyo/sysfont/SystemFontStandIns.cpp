@@ -62,6 +62,13 @@ std::optional<size_t> SystemFontCatalog::StandInFor(const char* name, const char
   return cached->second;
 }
 
+SystemFontCatalog::Lookup SystemFontCatalog::StandInOf(const char* name, const char* encoding) {
+  if (!enumerated_) Enumerate();
+  std::optional<size_t> face = StandInFor(name, encoding);
+  if (!face) return {};
+  return {Resolve(faces_[*face]), faces_[*face].entry.fullName};
+}
+
 std::optional<size_t> SystemFontCatalog::FaceOfFamily(const std::string& family) {
   const std::string key = CanonicalFontName(family);
   if (key.empty()) return std::nullopt;

@@ -29,20 +29,8 @@ sys.path.insert(0, os.path.join(ROOT, "tools"))
 
 import make_examples as ex  # noqa: E402
 
-FAILURES = []
-
-
-def check(ok, what):
-    if not ok:
-        FAILURES.append(what)
-        print("FAIL: " + what)
-
-
-def run(args, env=None, check_rc=True):
-    result = subprocess.run(args, capture_output=True, env=env)
-    if check_rc and result.returncode != 0:
-        raise SystemExit("%s failed (%d): %s" % (args[0], result.returncode, result.stderr.decode(errors="replace")))
-    return result
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from embed_common import check, empty_fontconfig, run, verdict  # noqa: E402
 
 
 def hundred_kanji():
@@ -71,15 +59,6 @@ def hundred_characters_file(path):
         f.write(doc.finish(root, "100 characters"))
     return text
 
-
-def empty_fontconfig(folder):
-    conf = os.path.join(folder, "fonts.conf")
-    with open(conf, "w") as f:
-        f.write('<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "fonts.dtd">\n'
-                '<fontconfig><dir>%s</dir><cachedir>%s</cachedir></fontconfig>\n'
-                % (os.path.join(folder, "no-fonts"), os.path.join(folder, "fc-cache")))
-    env = dict(os.environ, FONTCONFIG_FILE=conf)
-    return env
 
 
 def render(pdf, env, prefix):
@@ -150,13 +129,12 @@ def main():
         check_file(kanafix, os.path.join(examples, "truetype-ipa.pdf"), ex.NOTICE[1], scratch, no_fonts)
         # Stand-ins for the Windows and Acrobat names, one of them vertical.
         check_file(kanafix, os.path.join(examples, "standin-names.pdf"), "縦書きの案内です", scratch, no_fonts)
+        # The built-in Heisei records have no font file: the face standing in
+        # for them gives the glyphs.
+        check_file(kanafix, os.path.join(examples, "truetype-heisei.pdf"), ex.NOTICE[1], scratch, no_fonts)
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
-    if FAILURES:
-        print("embed: %d checks failed" % len(FAILURES))
-        return 1
-    print("embed: all checks passed")
-    return 0
+    return verdict("embed")
 
 
 if __name__ == "__main__":

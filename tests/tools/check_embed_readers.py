@@ -1,0 +1,258 @@
+#!/usr/bin/python3
+"""Embedded subsets in three independent readers on a machine without
+Japanese fonts: a page of Shift-JIS text in fonts that name the IPA faces is
+repaired with `kanafix --embed`, and the same text is drawn by reportlab with
+each IPA face embedded (same page, size and position). With FONTCONFIG_FILE
+pointing at a configuration that lists no font directory:
+
+- pdftoppm, mutool draw and pdf.js (npm pdfjs-dist under Node) draw the
+  repaired page like the reference page. At 100 dpi in gray, a pixel differs
+  when its gray levels differ by more than 96 of 255; the differing pixels
+  are counted against the reference's ink (its pixels darker than 128), since
+  a page of text is mostly paper, and may be at most 2 % of it. Both files
+  draw the same outlines at the same places, so at most anti-aliasing at
+  glyph edges may differ; a glyph of another shape or a line moved by a pen
+  width changes far more. The measure is checked to separate: the file
+  repaired without embedding, drawn the same way (with no font, or with the
+  reader's own fallback), must exceed it in every reader.
+  The faces are the fixed-pitch IPA faces: a replaced font takes one-byte
+  widths from the face and gives two-byte codes the full width, which is what
+  a fixed-pitch face's own advances are too.
+- each reader extracts the text: pdftotext, `mutool draw -F txt` and pdf.js's
+  text content. mutool before 1.25 drops the ToUnicode entries of CIDs whose
+  number lies outside the code space of the font's encoding CMap (it keeps
+  them under the CID, checked against the encoding's ranges); with such a
+  mutool the text check is reported as skipped, the drawing is still checked.
+
+pdf.js is installed from npm into a cache folder outside the repository
+(KANAFIX_NPM_CACHE, default ~/.cache/kanafix-npm); when npm cannot reach the
+registry that part is skipped with a message.
+
+usage: check_embed_readers.py KANAFIX
+Exit 0: all checks pass; 1: a check failed; 77: a tool or an IPA font is missing.
+"""
+
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(ROOT, "tools"))
+
+import make_examples as ex  # noqa: E402
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from embed_common import check, empty_fontconfig, run, verdict  # noqa: E402
+
+
+DPI = 100
+# Gray levels (of 255) two pixels must differ by to count as different.
+LEVEL = 96
+# Gray level below which a pixel of the reference is ink.
+INK = 128
+# Differing pixels allowed, as a share of the reference's ink.
+LIMIT = 0.02
+PDFJS = "pdfjs-dist@5"
+CANVAS = "@napi-rs/canvas"
+
+FACES = {
+    "IPAMincho": "/usr/share/fonts/opentype/ipafont-mincho/ipam.ttf",
+    "IPAGothic": "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf",
+}
+# (font, size, x, y, text): kana, kanji, ASCII, full-width and half-width forms.
+LINES = [
+    ("IPAMincho", 20, 60, 780, ex.NOTICE[0]),
+    ("IPAMincho", 12, 60, 750, ex.NOTICE[1]),
+    ("IPAGothic", 12, 60, 720, ex.NOTICE[2]),
+    ("IPAMincho", 12, 60, 690, ex.NOTICE[4]),
+    ("IPAGothic", 16, 60, 650, "縦横の表示と検索：東京都千代田区"),
+]
+
+
+
+
+def source_file(path):
+    """The page as the broken files have it: simple TrueType fonts without
+    widths, naming the IPA faces, with Shift-JIS strings."""
+    doc = ex.Document("embed-readers")
+    names = {face: "F%d" % (i + 1) for i, face in enumerate(FACES)}
+    resources = {"Font": {names[f]: doc.add(ex.simple_truetype(f)) for f in FACES}}
+    content = b"".join(ex.show(names[font], size, x, y, text) for font, size, x, y, text in LINES)
+    root = ex.single_page(doc, resources, content)
+    with open(path, "wb") as f:
+        f.write(doc.finish(root, "readers"))
+
+
+def reference_file(path):
+    """The same page drawn by reportlab with the IPA faces embedded."""
+    from reportlab.pdfbase import pdfmetrics
+    from reportlab.pdfbase.ttfonts import TTFont
+    from reportlab.pdfgen import canvas
+
+    for face, file in FACES.items():
+        pdfmetrics.registerFont(TTFont("Ref" + face, file))
+    c = canvas.Canvas(path, pagesize=(ex.A4[2], ex.A4[3]))
+    for font, size, x, y, text in LINES:
+        c.setFont("Ref" + font, size)
+        c.drawString(x, y, text)
+    c.showPage()
+    c.save()
+
+
+
+def mutool_version():
+    out = run(["mutool", "-v"], check_rc=False)
+    found = re.search(r"(\d+)\.(\d+)", (out.stdout + out.stderr).decode(errors="replace"))
+    return (int(found.group(1)), int(found.group(2))) if found else (0, 0)
+
+
+def pdfjs_modules():
+    """The folder holding pdfjs-dist and its canvas, installed on first use;
+    None (after saying why) when npm cannot provide them."""
+    if shutil.which("node") is None or shutil.which("npm") is None:
+        print("pdf.js: skipped: node or npm is not installed")
+        return None
+    cache = os.environ.get("KANAFIX_NPM_CACHE", os.path.join(os.path.expanduser("~"), ".cache", "kanafix-npm"))
+    modules = os.path.join(cache, "node_modules")
+    if not os.path.isdir(os.path.join(modules, "pdfjs-dist")) or not os.path.isdir(os.path.join(modules, "@napi-rs")):
+        os.makedirs(cache, exist_ok=True)
+        try:
+            result = run(["npm", "install", "--no-audit", "--no-fund", "--prefix", cache, PDFJS, CANVAS],
+                         check_rc=False, timeout=600)
+        except subprocess.TimeoutExpired:
+            result = None
+        if result is None or result.returncode != 0:
+            print("pdf.js: skipped: npm could not install %s (registry unreachable?)" % PDFJS)
+            return None
+    return modules
+
+
+class Reader:
+    """One reader: draws page 1 as a gray image and extracts its text."""
+
+    def __init__(self, name, draw, text):
+        self.name, self.draw, self.text = name, draw, text
+
+
+def poppler(env):
+    def draw(pdf, out):
+        prefix = out[:-4]
+        run(["pdftoppm", "-r", str(DPI), "-gray", "-png", "-singlefile", "-f", "1", "-l", "1", pdf, prefix], env=env)
+
+    def text(pdf):
+        return run(["pdftotext", pdf, "-"], env=env).stdout.decode(errors="replace")
+    return Reader("pdftoppm", draw, text)
+
+
+def mupdf(env):
+    def draw(pdf, out):
+        run(["mutool", "draw", "-q", "-r", str(DPI), "-c", "gray", "-o", out, pdf, "1"], env=env)
+
+    def text(pdf):
+        return run(["mutool", "draw", "-q", "-F", "txt", "-o", "-", pdf, "1"], env=env).stdout.decode(errors="replace")
+    return Reader("mutool", draw, text)
+
+
+def pdfjs(env, modules):
+    script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pdfjs_page.mjs")
+
+    def draw(pdf, out):
+        run(["node", script, modules, pdf, out, str(DPI / 72.0)], env=env)
+
+    def text(pdf):
+        scratch = pdf + ".pdfjs.png"
+        return run(["node", script, modules, pdf, scratch, "1"], env=env).stdout.decode(errors="replace")
+    return Reader("pdf.js", draw, text)
+
+
+def differing_share(image_path, reference_path):
+    """Pixels of the image that differ from the reference, as a share of the
+    reference's ink."""
+    from PIL import Image, ImageChops
+    image = Image.open(image_path).convert("L")
+    reference = Image.open(reference_path).convert("L")
+    if image.size != reference.size:
+        return float("inf")
+    ink = reference.point(lambda v: 255 if v < INK else 0).histogram()[255]
+    diff = ImageChops.difference(image, reference).point(lambda v: 255 if v > LEVEL else 0)
+    return diff.histogram()[255] / float(max(ink, 1))
+
+
+def squeeze(text):
+    """The text without white space; the wave dash the JIS mapping gives
+    Shift-JIS 8160 and the full-width tilde of the Windows mapping count as
+    one character."""
+    return "".join(text.split()).replace("\u301c", "\uff5e")
+
+
+def check_reader(reader, files, scratch, text_checked):
+    images = {}
+    for kind, pdf in files.items():
+        images[kind] = os.path.join(scratch, "%s-%s.png" % (reader.name, kind))
+        reader.draw(pdf, images[kind])
+    embedded = differing_share(images["embedded"], images["reference"])
+    plain = differing_share(images["plain"], images["reference"])
+    print("%s: differing pixels %.2f %% of the reference's ink (without embedding: %.2f %%)"
+          % (reader.name, 100 * embedded, 100 * plain))
+    check(embedded <= LIMIT, "%s: the embedded page differs from the reference in %.2f %% of its ink"
+          % (reader.name, 100 * embedded))
+    check(plain > LIMIT, "%s: the measure does not tell the page without embedding (%.2f %%) from the reference"
+          % (reader.name, 100 * plain))
+    if not text_checked:
+        return
+    got = squeeze(reader.text(files["embedded"]))
+    for line in LINES:
+        check(squeeze(line[4]) in got, "%s: text of the embedded file lacks %r:\n%s" % (reader.name, line[4], got))
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__, file=sys.stderr)
+        return 2
+    kanafix = sys.argv[1]
+    for tool in ("pdftoppm", "pdftotext", "mutool"):
+        if shutil.which(tool) is None:
+            print("check_embed_readers: %s is missing" % tool)
+            return 77
+    if not all(os.path.exists(f) for f in FACES.values()):
+        print("check_embed_readers: the IPA fonts are not installed")
+        return 77
+    try:
+        import PIL  # noqa: F401  (probe only)
+        import reportlab  # noqa: F401
+    except ImportError:
+        print("check_embed_readers: python3-pil or python3-reportlab is missing")
+        return 77
+    scratch = tempfile.mkdtemp(prefix="kanafix-readers-")
+    try:
+        env = empty_fontconfig(scratch)
+        files = {kind: os.path.join(scratch, kind + ".pdf") for kind in ("source", "embedded", "plain", "reference")}
+        source_file(files["source"])
+        reference_file(files["reference"])
+        report = run([kanafix, "--embed", files["source"], files["embedded"]]).stdout.decode(errors="replace")
+        check(report.count(" embedded: ") == len(FACES), "every font embedded:\n" + report)
+        run([kanafix, files["source"], files["plain"]])
+        del files["source"]
+
+        readers = [poppler(env), mupdf(env)]
+        modules = pdfjs_modules()
+        if modules:
+            readers.append(pdfjs(env, modules))
+        version = mutool_version()
+        for reader in readers:
+            text_checked = reader.name != "mutool" or version >= (1, 25)
+            if not text_checked:
+                print("mutool %d.%d: text check skipped: before 1.25 it drops ToUnicode entries of CIDs outside "
+                      "the encoding CMap's code space" % version)
+            check_reader(reader, files, scratch, text_checked)
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+    return verdict("embed readers")
+
+
+if __name__ == "__main__":
+    sys.exit(main())
