@@ -6,7 +6,7 @@
 #     --scratch DIR   where the input files are made and kept (default:
 #                     /tmp/kanafix-bench; files already there are reused)
 #     --runs N        timed rounds per file (default 10), after 1 warm-up round
-#     --only small|large|costs|forms|objstm   one part instead of all five
+#     --only small|large|costs|forms|objstm|embed   one part instead of all six
 #     --harness       time the harness instead of the tool: its whole repair
 #                     (--repair) when the front end is built, else open+walk
 #     --no-qpdf       leave qpdf out
@@ -29,6 +29,12 @@
 # XObject of its own on every page (make_big_pdf.py --form-per-page): the
 # repair then also looks through 10 000 forms for fonts. Goal: the file with
 # forms costs at most twice the time of the one without.
+#
+# The embed part times the small file repaired with --embed against the same
+# repair without it, in turns within each round, and gives the ratio (of the
+# medians, and the median of the round ratios): embedding reads the text of
+# every page that names a replaced font and subsets the faces. It needs the
+# tool (the harness has no --embed).
 #
 # The objstm part times a 10 000-page file (fonts as in the large preset,
 # 2 000-byte content streams) that qpdf has rewritten with object streams and
@@ -54,13 +60,13 @@ while [ $# -gt 0 ]; do
     --only) only=$2; shift 2 ;;
     --harness) harness=1; shift ;;
     --no-qpdf) qpdf=0; shift ;;
-    -h|--help) sed -n '2,31p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,37p' "$0"; exit 0 ;;
     *) echo "run.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
 case "$only" in
-  ""|small|large|costs|forms|objstm) ;;
-  *) echo "run.sh: --only takes small, large, costs, forms or objstm" >&2; exit 2 ;;
+  ""|small|large|costs|forms|objstm|embed) ;;
+  *) echo "run.sh: --only takes small, large, costs, forms, objstm or embed" >&2; exit 2 ;;
 esac
 
 . "$here/common.sh"
@@ -152,6 +158,7 @@ rounds() {  # name with-qpdf [1 | keys...]
         qpdf) set -- "$@" -n qpdf "qpdf $in $out" ;;
         inplace) set -- "$@" -n "in place" "$tool $mode $inplace" ;;
         without) set -- "$@" -n without "$tool $mode $scratch/$plain.pdf $out" ;;
+        embed) set -- "$@" -n embed "$tool $mode --embed $in $out" ;;
       esac
     done
     hyperfine "$@" --export-json "$json" >/dev/null 2>&1
@@ -284,10 +291,43 @@ bench_objstm() {
   rm -f "$out"
 }
 
+# The small file repaired with and without --embed.
+bench_embed() {
+  echo
+  if [ "$label" != kanafix ]; then
+    echo "== embed: skipped (needs the kanafix tool; timing $label)"
+    return
+  fi
+  name=small
+  make_input "$name" --preset "$name"
+  echo "== embed: $(wc -c <"$scratch/$name.pdf") bytes, 1000 pages, with and without --embed"
+  rounds "$name" 0 tool embed cp
+  python3 - "$scratch/rounds-$name" <<'EOF'
+import glob, json, os, statistics, sys
+times = {}
+for path in sorted(glob.glob(os.path.join(sys.argv[1], "round-*.json"))):
+    for r in json.load(open(path))["results"]:
+        times.setdefault(r["command"], []).append(r["times"][0])
+plain = next(n for n in times if n not in ("cp", "embed"))
+times["without"] = times.pop(plain)
+med = {n: statistics.median(t) for n, t in times.items()}
+for n in ("without", "embed", "cp"):
+    print("%-8s median %8.3f s  (%.3f..%.3f, %d runs)" % (n, med[n], min(times[n]), max(times[n]), len(times[n])))
+print("embed / without  %.2f  (median of the round ratios %.2f)"
+      % (med["embed"] / med["without"], statistics.median(a / b for a, b in zip(times["embed"], times["without"]))))
+EOF
+  in="$scratch/$name.pdf"
+  out="$scratch/$name.out.pdf"
+  rm -f "$out"; echo "fonts embedded: $("$tool" --embed "$in" "$out" | grep -c ' embedded: [0-9]')"
+  rm -f "$out"; echo "peak memory: embed $(peak $tool --embed "$in" "$out") KiB"
+  rm -f "$out"
+}
+
 if [ -z "$only" ] || [ "$only" = small ]; then bench_file small 1000 1.30; fi
 if [ -z "$only" ] || [ "$only" = large ]; then bench_file large 10000 1.20 1; fi
 if [ -z "$only" ] || [ "$only" = costs ]; then bench_costs; fi
 if [ -z "$only" ] || [ "$only" = forms ]; then bench_forms; fi
 if [ -z "$only" ] || [ "$only" = objstm ]; then bench_objstm; fi
+if [ -z "$only" ] || [ "$only" = embed ]; then bench_embed; fi
 echo
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg) (2 shared cores: re-run when it is low)"

@@ -21,7 +21,9 @@
 #include "koyo/resource/CMapFile.h"
 #include "koyo/sysfont/FontName.h"
 #include "koyo/sysfont/TrueTypeInfo.h"
+#include "koyo/object/CPDFArray.h"
 #include "koyo/object/CPDFDict.h"
+#include "koyo/object/CPDFString.h"
 #include "koyo/object/CPDFName.h"
 #include "koyo/object/CPDFObjRef.h"
 #include "koyo/object/CPDFException.h"
@@ -45,6 +47,8 @@ struct CPDFDriver::Outcome {
   std::optional<SkipReason> reason;
   std::string subtype;
   std::string baseFont;
+  // Left alone as complete, but its text is read to embed a subset in it.
+  bool embedOnly = false;
 };
 
 koyo::CPDFLib* CPDFDriver::CreateLibrary(const char* tempDir) {
@@ -136,7 +140,9 @@ void CPDFDriver::RunOpen(const std::string& file) {
 
   PrepareSave(file);
   met_.clear();
+  complete_.clear();
   replaced_ = 0;
+  completeEmbedded_ = 0;
   FontReplacer replacer(doc_, dryRun_);
   FontWalk walk(doc_, pageCount, !skipPagesWithoutFonts_);
   // What the text asks of the replaced fonts is told to an observer only, and
@@ -176,7 +182,7 @@ void CPDFDriver::FinishSave() {
   if (dryRun_) return;
   // Nothing replaced, nothing written, when asked: a file being copied stays
   // an exact copy.
-  if (writeOnlyChanges_ && replaced_ == 0 && copy_) return;
+  if (writeOnlyChanges_ && replaced_ == 0 && completeEmbedded_ == 0 && copy_) return;
   // The update is prepared while the copy is still being made, and appended
   // to it once it is complete.
   if (copy_ && !doc_->Save(copy_->Target().c_str(), true, false)) {
@@ -231,6 +237,8 @@ void CPDFDriver::VisitFont(const FontPlace& place, const std::string& name, koyo
   outcome = Outcome{verdict.skip, visit.subtype, visit.baseFont};
   if (verdict.skip) {
     if (observer_) observer_->OnSkipped(visit, *verdict.skip);
+    // With embedding, a complete font keeps its widths and gets a subset too.
+    if (*verdict.skip == SkipReason::kComplete) KeepForEmbedding(ref, visit, name, *font, outcome);
     return;
   }
   // The font dictionary is gone once replaced: visit keeps copies of its names.
@@ -247,6 +255,18 @@ void CPDFDriver::VisitFont(const FontPlace& place, const std::string& name, koyo
   }
 }
 
+void CPDFDriver::KeepForEmbedding(const CPDFObjRef& ref, const FontVisit& visit, const std::string& name,
+                                  const CPDFDict& font, Outcome& outcome) {
+  if (!embed_ || dryRun_ || !scan_ || visit.page <= 0 || !visit.where.empty()) return;
+  const std::string encoding = NameOf(doc_, &font, "Encoding");
+  if (encoding.empty()) return;
+  const std::pair<int32_t, int32_t> key{ref.GetObjNum(), ref.GetGenNum()};
+  outcome.embedOnly = true;
+  complete_.insert(key);
+  scan_->AddFont(key, visit, visit.baseFont, encoding);
+  scan_->UseOnPage(name, key);
+}
+
 void CPDFDriver::EmbedFonts(const TextScan& scan) {
   scan.ForEachFont([&](const std::pair<int32_t, int32_t>& key, const FontVisit& visit, const std::string& baseFont,
                        const std::string& encoding, const std::map<std::string, uint32_t>& codes) {
@@ -261,12 +281,23 @@ void CPDFDriver::EmbedFonts(const TextScan& scan) {
     }
     koyo::CMapFile* cmap = library_->GetCMap(encoding.c_str());
     CPDFObject* font = doc_->GetObj(CPDFObjRef(key.first, key.second));
+    const bool complete = complete_.count(key) > 0;
     koyo::EmbeddingResult result;
     if (!info || !cmap || !font || !font->IsType(CPDFObject::kDict)) {
-      result.why = "the replacement cannot be read back";
+      result.why = complete ? "the font cannot be read back" : "the replacement cannot be read back";
+    } else if (complete && !OfAdobeJapan1(*static_cast<CPDFDict*>(font))) {
+      result.why = "its CIDs are not Adobe-Japan1";
     } else if (!koyo::EmbedSubset(doc_, *static_cast<CPDFDict*>(font), info->WidthSourceFile(),
                                   info->WidthSourceIndex(), *cmap, codes, result)) {
       ThrowDriverFailure(&doc_->GetError(), "cannot embed PDF Font: %s", baseFont.c_str());
+    }
+    // A complete font is an object read from the file: it is written again
+    // only when marked changed.
+    if (complete && result.embedded) {
+      if (!doc_->UpdateObj(CPDFObjRef(key.first, key.second))) {
+        ThrowDriverFailure(&doc_->GetError(), "cannot update PDF Font: %s", baseFont.c_str());
+      }
+      ++completeEmbedded_;
     }
     outcome.embedded = result.embedded;
     outcome.why = result.why;
@@ -277,12 +308,25 @@ void CPDFDriver::EmbedFonts(const TextScan& scan) {
   });
 }
 
+bool CPDFDriver::OfAdobeJapan1(const CPDFDict& font) const {
+  CPDFObject* descendants = font.GetValue(doc_, "DescendantFonts");
+  if (!descendants || !descendants->IsType(CPDFObject::kArray)) return false;
+  CPDFObject* first = static_cast<koyo::CPDFArray*>(descendants)->GetObj(doc_, 0);
+  if (!first || !first->IsType(CPDFObject::kDict)) return false;
+  CPDFObject* info = static_cast<CPDFDict*>(first)->GetValue(doc_, "CIDSystemInfo");
+  if (!info || !info->IsType(CPDFObject::kDict)) return false;
+  CPDFObject* ordering = static_cast<CPDFDict*>(info)->GetValue(doc_, "Ordering");
+  if (!ordering || !ordering->IsType(CPDFObject::kString)) return false;
+  auto* text = static_cast<koyo::CPDFString*>(ordering);
+  return std::string(text->Data(), static_cast<size_t>(text->Length())) == "Japan1";
+}
+
 bool CPDFDriver::ReportMetAgain(FontVisit& visit, const CPDFObjRef& ref) {
   auto seen = met_.find({ref.GetObjNum(), ref.GetGenNum()});
   if (seen == met_.end()) return false;
   // Replaced already, or left for the same reason as before.
   const Outcome& outcome = seen->second;
-  if (!outcome.reason && scan_ && visit.where.empty()) scan_->UseOnPage(visit.resourceName, {ref.GetObjNum(), ref.GetGenNum()});
+  if ((!outcome.reason || outcome.embedOnly) && scan_ && visit.where.empty()) scan_->UseOnPage(visit.resourceName, {ref.GetObjNum(), ref.GetGenNum()});
   if (outcome.reason && observer_) {
     visit.subtype = outcome.subtype;
     visit.baseFont = outcome.baseFont;

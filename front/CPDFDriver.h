@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -15,6 +16,7 @@ class CPDFException;
 class CPDFLib;
 class CPDFDoc;
 class CPDFAtom;
+class CPDFDict;
 class CPDFObject;
 class CPDFObjRef;
 }  // namespace koyo
@@ -97,8 +99,15 @@ private:
   void PrepareSave(const std::string& file);
   void FinishSave();
   void ThrowCopyFailure();
-  // Embeds in each replaced font the glyphs the scan saw it show.
+  // Embeds in each replaced font (and, kept for it, each complete one) the
+  // glyphs the scan saw it show.
   void EmbedFonts(const TextScan& scan);
+  // With embedding asked for, has the scan read the text of a complete font
+  // of a page (one left alone because it has its widths) for a subset.
+  void KeepForEmbedding(const koyo::CPDFObjRef& ref, const FontVisit& visit, const std::string& name,
+                        const koyo::CPDFDict& font, Outcome& outcome);
+  // Whether a composite font's descendant counts its CIDs in Adobe-Japan1.
+  bool OfAdobeJapan1(const koyo::CPDFDict& font) const;
   // What becomes of one Font resource entry.
   void VisitFont(const FontPlace& place, const std::string& name, koyo::CPDFAtom* value, FontReplacer& replacer);
   // True (after reporting a font left alone again) when the font at ref was
@@ -116,6 +125,9 @@ private:
   bool skipPagesWithoutFonts_ = false;
   bool writeOnlyChanges_ = false;
   int replaced_ = 0;
+  // Complete fonts given a subset in the last run, and those kept for it.
+  int completeEmbedded_ = 0;
+  std::set<std::pair<int32_t, int32_t>> complete_;
   bool explainFailures_ = false;
   bool embed_ = false;
   RepairObserver* observer_ = nullptr;

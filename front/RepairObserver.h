@@ -78,7 +78,7 @@ struct TextCoverage {
   int32_t unreadablePages = 0;     // pages using the font whose content could not be read
 };
 
-// What embedding did for one replaced font.
+// What embedding did for one replaced font (or complete one, with --embed).
 struct Embedding {
   bool embedded = false;
   std::string why;         // when not embedded

@@ -23,6 +23,9 @@ struct ReplacedFont {
 struct SkippedFont {
   FontVisit font;
   SkipReason reason = SkipReason::kNotInstalled;
+  // With --embed, a complete font left alone still gets a subset.
+  bool hasEmbedding = false;
+  Embedding embedding{};  // what embedding did (when hasEmbedding)
 };
 
 struct FileReport {
@@ -38,5 +41,13 @@ struct FileReport {
   std::vector<ReplacedFont> replaced;
   std::vector<SkippedFont> skipped;
 };
+
+// The complete fonts (left alone) that were given a subset: with them the file
+// changes though no font is replaced.
+inline int64_t CompleteFontsEmbedded(const FileReport& report) {
+  int64_t count = 0;
+  for (const SkippedFont& f : report.skipped) count += f.hasEmbedding && f.embedding.embedded ? 1 : 0;
+  return count;
+}
 
 }  // namespace kanafix::cli

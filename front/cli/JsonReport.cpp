@@ -75,7 +75,9 @@ std::string FormatJsonReport(const FileReport& report) {
     const SkippedFont& f = report.skipped[i];
     if (i) out += ",";
     out += "{" + FontFields(f.font) + "," + Field("reason", JsonString(SkipReasonKey(f.reason))) + "," +
-           Field("reasonText", JsonString(SkipReasonText(f.reason))) + "}";
+           Field("reasonText", JsonString(SkipReasonText(f.reason)));
+    if (f.hasEmbedding) out += "," + Field("embedding", EmbeddingFields(f.embedding));
+    out += "}";
   }
   out += "]}\n";
   return out;

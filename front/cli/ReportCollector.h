@@ -33,6 +33,15 @@ public:
     if (ReplacedFont* replaced = Find(font)) {
       replaced->hasEmbedding = true;
       replaced->embedding = embedding;
+      return;
+    }
+    // A complete font left alone, given a subset.
+    for (SkippedFont& skipped : report_.skipped) {
+      if (skipped.font.objectNumber == font.objectNumber && skipped.font.generation == font.generation) {
+        skipped.hasEmbedding = true;
+        skipped.embedding = embedding;
+        return;
+      }
     }
   }
   void OnSkipped(const FontVisit& font, SkipReason reason) override {

@@ -76,15 +76,24 @@ bool GetVisit(Reader& r, FontVisit* font) {
          r.Int32(&font->generation) && r.Text(&font->subtype) && r.Text(&font->baseFont) && r.Text(&font->standIn);
 }
 
-bool GetEmbedding(Reader& r, ReplacedFont* f) {
-  int64_t has, embedded;
-  if (!r.Int(&has) || !r.Int(&embedded) || !r.Text(&f->embedding.why) || !r.Text(&f->embedding.fontFamily) ||
-      !r.Int(&f->embedding.glyphs) || !r.Int(&f->embedding.bytes)) {
+void PutEmbedding(Writer& w, bool has, const Embedding& embedding) {
+  w.Int(has ? 1 : 0);
+  w.Int(embedding.embedded ? 1 : 0);
+  w.Text(embedding.why);
+  w.Text(embedding.fontFamily);
+  w.Int(embedding.glyphs);
+  w.Int(embedding.bytes);
+}
+
+bool GetEmbedding(Reader& r, bool* has, Embedding* embedding) {
+  int64_t hasValue, embedded;
+  if (!r.Int(&hasValue) || !r.Int(&embedded) || !r.Text(&embedding->why) || !r.Text(&embedding->fontFamily) ||
+      !r.Int(&embedding->glyphs) || !r.Int(&embedding->bytes)) {
     return false;
   }
-  if ((has != 0 && has != 1) || (embedded != 0 && embedded != 1)) return false;
-  f->hasEmbedding = has == 1;
-  f->embedding.embedded = embedded == 1;
+  if ((hasValue != 0 && hasValue != 1) || (embedded != 0 && embedded != 1)) return false;
+  *has = hasValue == 1;
+  embedding->embedded = embedded == 1;
   return true;
 }
 
@@ -125,17 +134,13 @@ std::string EncodeReport(const FileReport& report) {
     w.Int(f.coverage.unreadablePages);
     w.Int(static_cast<int64_t>(f.coverage.missing.size()));
     for (uint32_t c : f.coverage.missing) w.Int(c);
-    w.Int(f.hasEmbedding ? 1 : 0);
-    w.Int(f.embedding.embedded ? 1 : 0);
-    w.Text(f.embedding.why);
-    w.Text(f.embedding.fontFamily);
-    w.Int(f.embedding.glyphs);
-    w.Int(f.embedding.bytes);
+    PutEmbedding(w, f.hasEmbedding, f.embedding);
   }
   w.Int(static_cast<int64_t>(report.skipped.size()));
   for (const SkippedFont& f : report.skipped) {
     PutVisit(w, f.font);
     w.Int(static_cast<int64_t>(f.reason));
+    PutEmbedding(w, f.hasEmbedding, f.embedding);
   }
   return std::move(w.Result());
 }
@@ -169,7 +174,7 @@ bool DecodeReport(std::string_view data, FileReport* report) {
       if (!r.Int(&c) || c < 0 || c > 0x10FFFF) return false;
       f.coverage.missing.push_back(static_cast<uint32_t>(c));
     }
-    if (!GetEmbedding(r, &f)) return false;
+    if (!GetEmbedding(r, &f.hasEmbedding, &f.embedding)) return false;
     report->replaced.push_back(std::move(f));
   }
   if (!r.Int(&count) || count < 0 || count > kMaxFonts) return false;
@@ -177,7 +182,10 @@ bool DecodeReport(std::string_view data, FileReport* report) {
   for (int64_t i = 0; i < count; ++i) {
     SkippedFont f;
     int64_t reason;
-    if (!GetVisit(r, &f.font) || !r.Int(&reason) || !ValidReason(reason)) return false;
+    if (!GetVisit(r, &f.font) || !r.Int(&reason) || !ValidReason(reason) ||
+        !GetEmbedding(r, &f.hasEmbedding, &f.embedding)) {
+      return false;
+    }
     f.reason = static_cast<SkipReason>(reason);
     report->skipped.push_back(std::move(f));
   }

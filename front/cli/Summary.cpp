@@ -9,7 +9,7 @@ void RunTotals::Add(const FileReport& report) {
     failures.emplace_back(report.input, report.message);
     return;
   }
-  if (report.replaced.empty()) {
+  if (report.replaced.empty() && CompleteFontsEmbedded(report) == 0) {
     ++nothingToDo;
   } else {
     ++repaired;

@@ -9,8 +9,8 @@
 namespace kanafix::cli {
 
 struct RunTotals {
-  int64_t repaired = 0;       // succeeded with at least one font replaced
-  int64_t nothingToDo = 0;    // succeeded without a font to replace
+  int64_t repaired = 0;       // succeeded with at least one font replaced (or complete one embedded)
+  int64_t nothingToDo = 0;    // succeeded without a font to replace or embed in
   int64_t fontsReplaced = 0;
   std::vector<std::pair<std::string, std::string>> failures;  // input and message, in input order
 

@@ -68,7 +68,11 @@ std::string FormatTextReport(const FileReport& report) {
   if (!report.security.empty()) out += ", encrypted (" + report.security + ")";
   out += ", ";
   if (report.recovered) out += "damaged file recovered, ";
-  if (report.replaced.empty()) {
+  const int64_t embeddedComplete = CompleteFontsEmbedded(report);
+  if (report.replaced.empty() && embeddedComplete > 0) {
+    // Complete fonts given subsets: the file changed though no font was replaced.
+    out += Count(embeddedComplete, "complete font", "complete fonts") + " embedded";
+  } else if (report.replaced.empty()) {
     // A repair that replaces nothing writes nothing.
     out += report.dryRun ? "nothing to replace" : "nothing to do";
   } else {
@@ -106,6 +110,11 @@ std::string FormatTextReport(const FileReport& report) {
     const std::string font = "  " + FontNameText(f.font.resourceName) + " " + FontNameText(f.font.baseFont);
     if (f.hasCoverage) out += font + " text: " + CoverageText(f.coverage) + "\n";
     if (f.hasEmbedding) out += font + " " + EmbeddingText(f.embedding) + "\n";
+  }
+  for (const SkippedFont& f : report.skipped) {
+    if (!f.hasEmbedding) continue;
+    out += "  " + FontNameText(f.font.resourceName) + " " + FontNameText(f.font.baseFont) + " " +
+           EmbeddingText(f.embedding) + "\n";
   }
   return out;
 }

@@ -10,6 +10,7 @@
 #include "koyo/object/CPDFDict.h"
 #include "koyo/object/CPDFInt.h"
 #include "koyo/object/CPDFName.h"
+#include "koyo/object/CPDFObjRef.h"
 #include "koyo/object/CPDFStream.h"
 #include "koyo/filter/StreamFilters.h"
 #include "koyo/resource/CMapFile.h"
@@ -96,18 +97,26 @@ void Put(ObjectTable* doc, CPDFDict& dict, const char* key, CPDFObject* value, b
   if (!dict.SetValue(doc, key, value, indirect)) Fail("EmbedSubset");
 }
 
-CPDFDict* DictEntry(ObjectTable* doc, const CPDFDict& dict, const char* key) {
-  CPDFObject* value = dict.GetValue(doc, key);
+// A dictionary the embedding changes: one of an object of its own goes into
+// the update (an object read from the file is written again only so).
+CPDFDict* Changed(ObjectTable* doc, CPDFObject* value, const CPDFObjRef& ref) {
   if (!value || !value->IsType(CPDFObject::kDict)) Fail("EmbedSubset");
+  if (ref.IsValid() && !doc->UpdateObj(ref)) Fail("EmbedSubset");
   return static_cast<CPDFDict*>(value);
+}
+
+CPDFDict* DictEntry(ObjectTable* doc, const CPDFDict& dict, const char* key) {
+  CPDFObjRef ref;
+  CPDFObject* value = dict.GetValue(doc, key, &ref);
+  return Changed(doc, value, ref);
 }
 
 CPDFDict* Descendant(ObjectTable* doc, const CPDFDict& type0) {
   CPDFObject* array = type0.GetValue(doc, "DescendantFonts");
   if (!array || !array->IsType(CPDFObject::kArray)) Fail("EmbedSubset");
-  CPDFObject* first = static_cast<CPDFArray*>(array)->GetObj(doc, 0);
-  if (!first || !first->IsType(CPDFObject::kDict)) Fail("EmbedSubset");
-  return static_cast<CPDFDict*>(first);
+  CPDFObjRef ref;
+  CPDFObject* first = static_cast<CPDFArray*>(array)->GetObj(doc, 0, &ref);
+  return Changed(doc, first, ref);
 }
 
 std::string CIDToGIDMap(const std::vector<ShownCode>& shown, const FontSubset& subset) {
@@ -243,9 +252,17 @@ EmbeddingResult Embed(ObjectTable* doc, CPDFDict& type0, const std::string& font
   CPDFStream* program = NewStream(doc, subset.data);
   Put(doc, *program, "Length1", new CPDFInt(static_cast<int32_t>(subset.data.size())), false);
   Put(doc, *descriptor, "FontFile2", program, true);
+  // A TrueType program makes the descendant a CIDFontType2, whatever it was.
+  Put(doc, *cidFont, "Subtype", new CPDFName("CIDFontType2"), false);
   Put(doc, *cidFont, "CIDToGIDMap", NewStream(doc, CIDToGIDMap(shown, subset)), true);
-  Put(doc, type0, "ToUnicode", NewStream(doc, ToUnicodeCMapText(encoding, toUnicode)), true);
-  if (encoding.IsVertical()) Put(doc, *cidFont, "W2", VerticalMetrics(doc, *face, shown), false);
+  // A font's own text map and vertical metrics stay: the document's word on
+  // its text and its layout comes first.
+  if (!type0.GetValue(doc, "ToUnicode")) {
+    Put(doc, type0, "ToUnicode", NewStream(doc, ToUnicodeCMapText(encoding, toUnicode)), true);
+  }
+  if (encoding.IsVertical() && !cidFont->GetValue(doc, "W2")) {
+    Put(doc, *cidFont, "W2", VerticalMetrics(doc, *face, shown), false);
+  }
 
   CPDFObject* base = type0.GetValue(doc, "BaseFont");
   const std::string tag =

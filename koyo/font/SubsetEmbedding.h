@@ -27,7 +27,9 @@ struct EmbeddingResult {
 // `fontFile` that show `codes`: each one code of `encoding` (the font's CMap)
 // with the Unicode value the text means by it (0 when unknown: the CID's
 // value in the UCS-2 CMaps is taken). The new streams become indirect objects of
-// doc. Not embedded (result says why) when no code is given, the face cannot
+// doc. A ToUnicode map or W2 array the font has already stays; a
+// CIDFontType0 descendant becomes a CIDFontType2 (the subset is TrueType).
+// Not embedded (result says why) when no code is given, the face cannot
 // be read or its licence forbids embedding. False, with the failure in doc's
 // error record, when the document refuses the new objects.
 bool EmbedSubset(ObjectTable* doc, CPDFDict& type0, const std::string& fontFile, int faceIndex, CMapFile& encoding,

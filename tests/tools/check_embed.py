@@ -11,12 +11,15 @@ file carries can show the text:
 - pdftoppm draws the page the same with no font installed as with the IPA
   fonts installed (the embedded glyphs are drawn, not a system font), while
   the file repaired without embedding does not draw so;
-- a page of 100 distinct characters in one font adds less than 60 KB.
+- a page of 100 distinct characters in one font adds less than 60 KB;
+- complete fonts (left alone, they have widths) get the subset too and keep
+  their widths, under the same object numbers.
 
 usage: check_embed.py KANAFIX
 Exit 0: all checks pass; 1: a check failed; 77: a tool or an IPA font is missing.
 """
 
+import json
 import os
 import shutil
 import subprocess
@@ -107,6 +110,64 @@ def check_file(kanafix, source, expected_text, scratch, no_fonts, limit=None):
         check(added < limit, "%s: update of %d bytes, limit %d" % (name, added, limit))
 
 
+def complete_fonts_file(path):
+    """reportlab's notice in its two Heisei CID fonts, complete Type 0 fonts
+    with widths and no font file, and no other text."""
+    from reportlab.pdfbase import pdfmetrics
+    from reportlab.pdfbase.cidfonts import UnicodeCIDFont
+    from reportlab.pdfgen import canvas
+
+    for face in ("HeiseiMin-W3", "HeiseiKakuGo-W5"):
+        pdfmetrics.registerFont(UnicodeCIDFont(face))
+    c = canvas.Canvas(path, pagesize=(595, 842))
+    c.setFont("HeiseiKakuGo-W5", 20)
+    c.drawString(60, 780, ex.NOTICE[0])
+    c.setFont("HeiseiMin-W3", 12)
+    for i, text in enumerate(ex.NOTICE[1:]):
+        c.drawString(60, 750 - 30 * i, text)
+    c.showPage()
+    c.save()
+
+
+def type0_widths(pdf):
+    """Object -> the W array of its descendant, for each Type 0 font of pdf."""
+    data = json.loads(run(["qpdf", "--json=2", "--json-key=qpdf", pdf]).stdout)["qpdf"][1]
+    objects = {key[4:]: value.get("value") for key, value in data.items() if key.startswith("obj:")}
+    widths = {}
+    for ref, value in objects.items():
+        if not isinstance(value, dict) or value.get("/Subtype") != "/Type0":
+            continue
+        descendant = value["/DescendantFonts"][0]
+        if isinstance(descendant, str):
+            descendant = objects[descendant]
+        widths[ref] = descendant.get("/W")
+    return widths
+
+
+def check_complete(kanafix, source, expected_text, scratch, no_fonts):
+    """Complete Type 0 fonts: embedded with --embed, their widths kept."""
+    name = os.path.splitext(os.path.basename(source))[0]
+    embedded = os.path.join(scratch, name + "-embed.pdf")
+    report = run([kanafix, "--embed", source, embedded]).stdout.decode(errors="replace")
+    complete = [line for line in report.splitlines() if "left alone: already has widths" in line]
+    embeds = [line for line in report.splitlines() if " embedded: " in line]
+    check(complete and len(embeds) == len(complete) and all(" not embedded: " not in l for l in embeds),
+          "%s: every complete font embedded:\n%s" % (name, report))
+    check(run(["qpdf", "--check", embedded], check_rc=False).returncode == 0, name + ": qpdf --check")
+    before, after = type0_widths(source), type0_widths(embedded)
+    check(before and before == after, "%s: the complete fonts keep their widths and numbers: %s -> %s"
+          % (name, before, after))
+    fonts = run(["pdffonts", embedded]).stdout.decode(errors="replace").splitlines()[2:]
+    cid = [line for line in fonts if "CID TrueType" in line]
+    check(len(cid) == len(complete) and all(line.split()[-5:-2] == ["yes", "yes", "yes"] for line in cid),
+          name + ": pdffonts lists embedded subsets with ToUnicode:\n" + "\n".join(fonts))
+    text = run(["pdftotext", embedded, "-"], env=no_fonts).stdout.decode(errors="replace")
+    check(squeeze(expected_text) in squeeze(text), name + ": pdftotext without fonts:\n" + text)
+    without = render(embedded, no_fonts, os.path.join(scratch, name + "-nofonts"))
+    with_fonts = render(embedded, dict(os.environ), os.path.join(scratch, name + "-fonts"))
+    check(without and without == with_fonts, name + ": pdftoppm draws the embedded glyphs with no font installed")
+
+
 def main():
     if len(sys.argv) != 2:
         print(__doc__, file=sys.stderr)
@@ -132,6 +193,10 @@ def main():
         # The built-in Heisei records have no font file: the face standing in
         # for them gives the glyphs.
         check_file(kanafix, os.path.join(examples, "truetype-heisei.pdf"), ex.NOTICE[1], scratch, no_fonts)
+        # reportlab's Heisei fonts have their widths: left alone, but embedded.
+        complete = os.path.join(scratch, "complete.pdf")
+        complete_fonts_file(complete)
+        check_complete(kanafix, complete, ex.NOTICE[1], scratch, no_fonts)
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
     return verdict("embed")

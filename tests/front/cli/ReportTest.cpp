@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "JsonValue.h"
 #include "front/cli/JsonReport.h"
 #include "front/cli/ReportCollector.h"
@@ -49,6 +51,11 @@ TEST(ReportWire, RoundTripKeepsEveryField) {
   r.skipped.push_back({Visit(2, "F8", 8, "Type0", "HeiseiMin-W3"), SkipReason::kComplete});
   r.skipped.push_back({Visit(2, "F7", 7, "TrueType", "MS-Gothic"), SkipReason::kNoJapaneseFont});
   r.replaced[1].font.standIn = "IPA\xe6\x98\x8e\xe6\x9c\x9d";
+  // A complete font given a subset, and one that could not be.
+  r.skipped[3].hasEmbedding = true;
+  r.skipped[3].embedding = {true, "", "IPAPMincho", 59, 12768};
+  r.skipped[4].hasEmbedding = true;
+  r.skipped[4].embedding.why = "its CIDs are not Adobe-Japan1";
 
   FileReport back;
   ASSERT_TRUE(DecodeReport(EncodeReport(r), &back));
@@ -61,6 +68,15 @@ TEST(ReportWire, RoundTripKeepsEveryField) {
   EXPECT_EQ(back.skipped[4].reason, SkipReason::kNoJapaneseFont);
   EXPECT_EQ(back.replaced[1].font.standIn, r.replaced[1].font.standIn);
   EXPECT_TRUE(back.dryRun);
+  EXPECT_FALSE(back.skipped[2].hasEmbedding);
+  ASSERT_TRUE(back.skipped[3].hasEmbedding);
+  EXPECT_TRUE(back.skipped[3].embedding.embedded);
+  EXPECT_EQ(back.skipped[3].embedding.glyphs, 59);
+  EXPECT_EQ(back.skipped[3].embedding.bytes, 12768);
+  EXPECT_EQ(back.skipped[3].embedding.fontFamily, "IPAPMincho");
+  ASSERT_TRUE(back.skipped[4].hasEmbedding);
+  EXPECT_FALSE(back.skipped[4].embedding.embedded);
+  EXPECT_EQ(back.skipped[4].embedding.why, "its CIDs are not Adobe-Japan1");
 }
 
 TEST(ReportWire, TruncatedOrCorruptDataIsRefused) {
@@ -74,12 +90,18 @@ TEST(ReportWire, TruncatedOrCorruptDataIsRefused) {
   EXPECT_FALSE(DecodeReport(data + "x", &back));
   EXPECT_FALSE(DecodeReport("99999999999999999999;", &back));
   EXPECT_FALSE(DecodeReport("-1;", &back));
-  // A skip reason outside the known ones.
+  // A skip reason outside the known ones: found where two reports that
+  // differ only in it differ.
   FileReport one;
   one.skipped.push_back({Visit(1, "F", 1, "T", "B"), SkipReason::kDirect});
   std::string bad = EncodeReport(one);
-  ASSERT_EQ(bad.substr(bad.size() - 2), "0;");
-  bad.replace(bad.size() - 2, 1, "8");
+  one.skipped[0].reason = SkipReason::kNotInstalled;
+  const std::string other = EncodeReport(one);
+  ASSERT_EQ(bad.size(), other.size());
+  const size_t at = std::mismatch(bad.begin(), bad.end(), other.begin()).first - bad.begin();
+  ASSERT_LT(at, bad.size());
+  EXPECT_TRUE(DecodeReport(bad, &back));
+  bad[at] = '8';
   EXPECT_FALSE(DecodeReport(bad, &back));
 }
 
@@ -113,6 +135,27 @@ TEST(TextReport, HeaderAndAlignedFontLines) {
             "  page 1  F2  2 0 R  Type0     HeiseiMin-W3  left alone: already has widths\n"
             "  page 1  F3  3 0 R  TrueType  MS-Gothic     left alone: not installed: no Japanese font on this system; "
             "install fonts-ipafont\n");
+
+  // With --embed a complete font left alone gets a subset: its line follows
+  // the table, and a file with nothing replaced but that has changed.
+  FileReport complete;
+  complete.input = complete.output = "c.pdf";
+  complete.ok = true;
+  complete.pages = 1;
+  complete.skipped.push_back({Visit(1, "F1", 1, "Type1", "Helvetica"), SkipReason::kNotInstalled});
+  complete.skipped.push_back({Visit(1, "F2", 2, "Type0", "HeiseiMin-W3"), SkipReason::kComplete, true,
+                              Embedding{true, "", "IPAPMincho", 59, 12768}});
+  EXPECT_EQ(FormatTextReport(complete),
+            "c.pdf (in place): 1 page, 1 complete font embedded, 2 left alone\n"
+            "  page 1  F1  1 0 R  Type1  Helvetica     left alone: not installed\n"
+            "  page 1  F2  2 0 R  Type0  HeiseiMin-W3  left alone: already has widths\n"
+            "  F2 HeiseiMin-W3 embedded: 59 glyphs of IPAPMincho (13 KB)\n");
+  complete.skipped[1].embedding = Embedding{false, "its licence forbids embedding", "", 0, 0};
+  EXPECT_EQ(FormatTextReport(complete),
+            "c.pdf (in place): 1 page, nothing to do, 2 left alone\n"
+            "  page 1  F1  1 0 R  Type1  Helvetica     left alone: not installed\n"
+            "  page 1  F2  2 0 R  Type0  HeiseiMin-W3  left alone: already has widths\n"
+            "  F2 HeiseiMin-W3 not embedded: its licence forbids embedding\n");
 }
 
 TEST(Report, PlacesWithinThePageAndOfTheDocument) {
@@ -179,6 +222,17 @@ TEST(JsonReport, OneParsableLineWithEveryField) {
   EXPECT_EQ(v["skipped"][1]["reasonText"].text, "direct font dictionary");
   EXPECT_EQ(v["skipped"][1]["object"].kind, test::JsonValue::kNull);
   EXPECT_EQ(v["skipped"][1]["generation"].kind, test::JsonValue::kNull);
+  EXPECT_FALSE(v["skipped"][1].Has("embedding"));
+
+  // A complete font given a subset carries the same embedding object as a
+  // replaced one.
+  r.skipped[0].hasEmbedding = true;
+  r.skipped[0].embedding = {true, "", "IPAPGothic", 4, 1780};
+  ASSERT_TRUE(test::ParseJson(FormatJsonReport(r), &v, &error)) << error;
+  EXPECT_TRUE(v["skipped"][0]["embedding"]["embedded"].boolean);
+  EXPECT_EQ(v["skipped"][0]["embedding"]["font"].text, "IPAPGothic");
+  EXPECT_EQ(v["skipped"][0]["embedding"]["glyphs"].number, 4);
+  EXPECT_EQ(v["skipped"][0]["embedding"]["bytes"].number, 1780);
 
   FileReport failed;
   failed.input = failed.output = "x.pdf";
@@ -208,6 +262,15 @@ TEST(Summary, CountsFilesByOutcomeAndNamesFailuresInOrder) {
             "5 files: 2 repaired, 1 with nothing to do, 2 failed; 4 fonts replaced\n"
             "failed: z.pdf: cannot open PDF Document: z.pdf\n"
             "failed: a.pdf: file not found: a.pdf\n");
+
+  // A file whose only change is a subset in a complete font was repaired.
+  FileReport embedded;
+  embedded.ok = true;
+  embedded.skipped.push_back({Visit(1, "F2", 2, "Type0", "HeiseiMin-W3"), SkipReason::kComplete, true,
+                              Embedding{true, "", "IPAPMincho", 59, 12768}});
+  RunTotals withComplete;
+  withComplete.Add(embedded);
+  EXPECT_EQ(FormatSummary(withComplete, false), "1 file: 1 repaired, 0 with nothing to do, 0 failed; 0 fonts replaced\n");
 
   RunTotals clean;
   clean.Add(nothing);
@@ -240,6 +303,17 @@ TEST(ReportCollector, ListsEachFontObjectLeftAloneOnceAndEveryDirectFont) {
   EXPECT_EQ(report.skipped[1].font.objectNumber, 7);
   EXPECT_EQ(report.skipped[2].font.resourceName, "D1");
   EXPECT_EQ(report.skipped[3].font.resourceName, "D2");
+
+  // Embedding reaches the replaced font, or the complete font left alone.
+  observer.OnSkipped(Visit(1, "C", 9, "Type0", "HeiseiMin-W3"), SkipReason::kComplete);
+  observer.OnEmbedding(Visit(1, "F1", 1, "TrueType", "IPAPMincho"), Embedding{true, "", "IPAPMincho", 3, 900});
+  observer.OnEmbedding(Visit(1, "C", 9, "Type0", "HeiseiMin-W3"), Embedding{true, "", "IPAPMincho", 5, 1200});
+  ASSERT_TRUE(report.replaced[0].hasEmbedding);
+  EXPECT_EQ(report.replaced[0].embedding.glyphs, 3);
+  ASSERT_EQ(report.skipped.size(), 5u);
+  ASSERT_TRUE(report.skipped[4].hasEmbedding);
+  EXPECT_EQ(report.skipped[4].embedding.glyphs, 5);
+  EXPECT_FALSE(report.skipped[0].hasEmbedding);
 }
 
 }  // namespace

@@ -83,6 +83,27 @@ TEST(StandInCatalog, NamesFindTheirStandIns) {
   }
 }
 
+// A built-in record (the Heisei metrics) answers its own name but has no font
+// file; the face standing in for the name gives the glyphs to embed.
+TEST(StandInCatalog, BuiltInNamesStillHaveTheirStandInFace) {
+  SystemFontCatalog catalog;
+  TrueTypeInfo* builtIn = catalog.GetTrueTypeInfo("HeiseiKakuGo-W5");
+  ASSERT_NE(builtIn, nullptr);
+  EXPECT_TRUE(builtIn->WidthSourceFile().empty());
+  for (const char* name : {"HeiseiKakuGo-W5", "HeiseiKakuGo-W5-90ms-RKSJ-H"}) {
+    SystemFontCatalog::Lookup face = catalog.StandInOf(name, "90ms-RKSJ-H");
+    ASSERT_NE(face.record, nullptr) << name;
+    EXPECT_EQ(face.standIn, "IPAPGothic") << name;
+    EXPECT_FALSE(face.record->WidthSourceFile().empty()) << name;
+  }
+  // Asking changes no answer: the name keeps its built-in record.
+  EXPECT_EQ(catalog.GetTrueTypeInfo("HeiseiKakuGo-W5"), builtIn);
+  EXPECT_EQ(catalog.LookUp("HeiseiKakuGo-W5").standIn, "");
+  // No face of the class and pitch installed, or a name of no family: none.
+  EXPECT_EQ(catalog.StandInOf("HeiseiMin-W3").record, nullptr);
+  EXPECT_EQ(catalog.StandInOf("Helvetica").record, nullptr);
+}
+
 TEST(StandInCatalog, StandInMeasuresAsTheFaceItIs) {
   SystemFontCatalog catalog;
   TrueTypeInfo* standIn = catalog.GetTrueTypeInfo("MS-PGothic");
