@@ -238,13 +238,10 @@ void CPDFDriver::VisitFont(const FontPlace& place, const std::string& name, koyo
   ++replaced_;
   visit.standIn = verdict.standIn;
   if (observer_) observer_->OnReplaced(visit, newEncoding);
-  // Only the pages' own content is read: a font of a form or an annotation
-  // is named there under its own resource names, which the page's text does
-  // not use.
-  if (scan_ && visit.page > 0 && visit.where.empty()) {
-    scan_->AddFont({ref.GetObjNum(), ref.GetGenNum()}, visit, visit.baseFont, newEncoding);
-    scan_->UseOnPage(name, {ref.GetObjNum(), ref.GetGenNum()});
-  }
+  // Fonts of the pages' places (the page, its forms, its annotations) are
+  // read for; those of the interactive form's default resources show no text
+  // of their own.
+  if (scan_ && visit.page > 0) scan_->AddFont({ref.GetObjNum(), ref.GetGenNum()}, visit, visit.baseFont, newEncoding);
 }
 
 void CPDFDriver::EmbedFonts(const TextScan& scan) {
@@ -277,7 +274,6 @@ bool CPDFDriver::ReportMetAgain(FontVisit& visit, const CPDFObjRef& ref) {
   if (seen == met_.end()) return false;
   // Replaced already, or left for the same reason as before.
   const Outcome& outcome = seen->second;
-  if (!outcome.reason && scan_ && visit.where.empty()) scan_->UseOnPage(visit.resourceName, {ref.GetObjNum(), ref.GetGenNum()});
   if (outcome.reason && observer_) {
     visit.subtype = outcome.subtype;
     visit.baseFont = outcome.baseFont;
