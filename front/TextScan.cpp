@@ -5,17 +5,15 @@
 #include <string_view>
 
 #include "front/CPDFLib.h"
-#include "koyo/content/ContentParser.h"
+#include "koyo/content/TextShowScanner.h"
 #include "koyo/resource/CMapFile.h"
 #include "koyo/document/CPDFDoc.h"
 #include "koyo/filter/DecodedData.h"
 #include "koyo/font/CPDFType0Font.h"
 #include "koyo/object/CPDFArray.h"
-#include "koyo/object/CPDFException.h"
 #include "koyo/object/CPDFName.h"
 #include "koyo/object/CPDFObjRef.h"
 #include "koyo/object/CPDFStream.h"
-#include "koyo/object/CPDFString.h"
 #include "koyo/structure/CPDFPage.h"
 #include "koyo/structure/CPDFResDict.h"
 #include "koyo/sysfont/FaceReader.h"
@@ -257,38 +255,35 @@ void TextScan::Read(const std::string& text, const Context& context, Font* curre
 }
 
 void TextScan::Scan(const std::string& text, const Context& context, Font* current, int32_t depth) {
-  koyo::ContentParser parser(text.data(), text.size());
-  koyo::ContentOp op;
+  // Malformed content: what was read before the fault counts.
+  koyo::TextShowScanner scanner(text.data(), text.size());
+  koyo::TextShowOp op;
   std::vector<Font*> saved;
-  auto stringOf = [](CPDFObject* value) { return dynamic_cast<koyo::CPDFString*>(value); };
-  try {
-    while (parser.Next(op)) {
-      const std::string_view word = op.op->text;
-      if (word == "Tf") {
-        auto* name = dynamic_cast<koyo::CPDFName*>(op.operands[0].get());
-        current = name ? FontNamed(context, name->c_str()) : nullptr;
-      } else if (word == "Do") {
-        if (auto* name = dynamic_cast<koyo::CPDFName*>(op.operands[0].get())) {
-          DrawForm(name->c_str(), context, current, depth);
-        }
-      } else if (word == "q") {
+  using Kind = koyo::TextShowOp::Kind;
+  while (scanner.Next(op)) {
+    switch (op.kind) {
+      case Kind::kFont:
+        current = FontNamed(context, std::string(op.name));
+        break;
+      case Kind::kDraw:
+        DrawForm(std::string(op.name), context, current, depth);
+        break;
+      case Kind::kSave:
         if (saved.size() < kMaxSavedFonts) saved.push_back(current);
-      } else if (word == "Q") {
+        break;
+      case Kind::kRestore:
         if (!saved.empty()) {
           current = saved.back();
           saved.pop_back();
         }
-      } else if (current && (word == "Tj" || word == "'" || word == "\"")) {
-        if (auto* string = stringOf(op.operands.back().get())) current->pending.append(string->Data(), string->Length());
-      } else if (current && word == "TJ") {
-        auto* array = dynamic_cast<koyo::CPDFArray*>(op.operands[0].get());
-        for (int32_t i = 0; array && i < array->Count(); ++i) {
-          if (auto* string = stringOf(array->GetObj(nullptr, i))) current->pending.append(string->Data(), string->Length());
-        }
-      }
+        break;
+      case Kind::kShow:
+        if (current) current->pending.append(op.shown);
+        break;
+      case Kind::kBeginText:
+      case Kind::kEndText:
+        break;
     }
-  } catch (const koyo::CPDFException&) {
-    // Malformed content: what was read before the fault counts.
   }
 }
 
