@@ -5,6 +5,10 @@
 //
 //   kanafix_open_walk [--no-copy] [--no-fonts] input [output]
 //   kanafix_open_walk --repair input output     (the whole repair, as the tool runs it)
+//   kanafix_open_walk --repair --dry-run [--coverage] input
+//                     (the repair's dry run; with --coverage an observer asks
+//                     for the text coverage, as the tool's does, and the
+//                     characters shown and fonts read for are printed)
 //   kanafix_open_walk --can-repair              (exit status 0 when --repair is built in)
 #include <chrono>
 #include <cstdio>
@@ -20,6 +24,7 @@
 #include "koyo/sysfont/SystemFontCatalog.h"
 #ifdef KANAFIX_BENCH_REPAIR
 #include "front/Repair.h"
+#include "front/RepairObserver.h"
 #endif
 
 namespace {
@@ -31,9 +36,23 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 int Usage() {
   std::fprintf(stderr,
                "usage: kanafix_open_walk [--no-copy] [--no-fonts] input [output]\n"
-               "       kanafix_open_walk --repair input output\n");
+               "       kanafix_open_walk --repair input output\n"
+               "       kanafix_open_walk --repair --dry-run [--coverage] input\n");
   return 2;
 }
+
+#ifdef KANAFIX_BENCH_REPAIR
+// Totals the text coverage of a run.
+class CoverageTotal : public kanafix::RepairObserver {
+public:
+  void OnTextCoverage(const kanafix::FontVisit& /*font*/, const kanafix::TextCoverage& coverage) override {
+    ++fonts;
+    characters += coverage.characters;
+  }
+  int64_t fonts = 0;
+  int64_t characters = 0;
+};
+#endif
 
 }  // namespace
 
@@ -41,6 +60,8 @@ int main(int argc, char** argv) {
   bool copy = true;
   bool fonts = true;
   bool repair = false;
+  bool dryRun = false;
+  bool coverage = false;
   const char* input = nullptr;
   const char* output = nullptr;
   for (int i = 1; i < argc; ++i) {
@@ -50,6 +71,10 @@ int main(int argc, char** argv) {
       fonts = false;
     } else if (std::strcmp(argv[i], "--repair") == 0) {
       repair = true;
+    } else if (std::strcmp(argv[i], "--dry-run") == 0) {
+      dryRun = true;
+    } else if (std::strcmp(argv[i], "--coverage") == 0) {
+      coverage = true;
     } else if (std::strcmp(argv[i], "--can-repair") == 0) {
 #ifdef KANAFIX_BENCH_REPAIR
       return 0;
@@ -64,15 +89,23 @@ int main(int argc, char** argv) {
       return Usage();
     }
   }
-  if (!input || (copy && !output)) return Usage();
+  if (!input || (copy && !dryRun && !output) || (dryRun && !repair) || (coverage && !dryRun)) return Usage();
 
   auto start = std::chrono::steady_clock::now();
   if (repair) {
 #ifdef KANAFIX_BENCH_REPAIR
     std::string message;
-    int rc = kanafix::RepairFile(input, output, nullptr, kanafix::RepairOptions(), &message);
+    kanafix::RepairOptions options;
+    options.dryRun = dryRun;
+    CoverageTotal total;
+    if (coverage) options.observer = &total;
+    int rc = kanafix::RepairFile(input, output, nullptr, options, &message);
     if (rc != 0) std::fprintf(stderr, "repair failed: %s\n", message.c_str());
     std::printf("repair %.3f s\n", Seconds(start));
+    if (coverage) {
+      std::printf("text of %lld fonts read, %lld characters\n", static_cast<long long>(total.fonts),
+                  static_cast<long long>(total.characters));
+    }
     return rc;
 #else
     std::fprintf(stderr, "built without the front end: no --repair\n");

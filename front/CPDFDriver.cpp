@@ -47,8 +47,6 @@ struct CPDFDriver::Outcome {
   std::optional<SkipReason> reason;
   std::string subtype;
   std::string baseFont;
-  // Left alone as complete, but its text is read to embed a subset in it.
-  bool embedOnly = false;
 };
 
 koyo::CPDFLib* CPDFDriver::CreateLibrary(const char* tempDir) {
@@ -238,7 +236,7 @@ void CPDFDriver::VisitFont(const FontPlace& place, const std::string& name, koyo
   if (verdict.skip) {
     if (observer_) observer_->OnSkipped(visit, *verdict.skip);
     // With embedding, a complete font keeps its widths and gets a subset too.
-    if (*verdict.skip == SkipReason::kComplete) KeepForEmbedding(ref, visit, name, *font, outcome);
+    if (*verdict.skip == SkipReason::kComplete) KeepForEmbedding(ref, visit, *font);
     return;
   }
   // The font dictionary is gone once replaced: visit keeps copies of its names.
@@ -246,25 +244,19 @@ void CPDFDriver::VisitFont(const FontPlace& place, const std::string& name, koyo
   ++replaced_;
   visit.standIn = verdict.standIn;
   if (observer_) observer_->OnReplaced(visit, newEncoding);
-  // Only the pages' own content is read: a font of a form or an annotation
-  // is named there under its own resource names, which the page's text does
-  // not use.
-  if (scan_ && visit.page > 0 && visit.where.empty()) {
-    scan_->AddFont({ref.GetObjNum(), ref.GetGenNum()}, visit, visit.baseFont, newEncoding);
-    scan_->UseOnPage(name, {ref.GetObjNum(), ref.GetGenNum()});
-  }
+  // Fonts of the pages' places (the page, its forms, its annotations) are
+  // read for; those of the interactive form's default resources show no text
+  // of their own.
+  if (scan_ && visit.page > 0) scan_->AddFont({ref.GetObjNum(), ref.GetGenNum()}, visit, visit.baseFont, newEncoding);
 }
 
-void CPDFDriver::KeepForEmbedding(const CPDFObjRef& ref, const FontVisit& visit, const std::string& name,
-                                  const CPDFDict& font, Outcome& outcome) {
-  if (!embed_ || dryRun_ || !scan_ || visit.page <= 0 || !visit.where.empty()) return;
+void CPDFDriver::KeepForEmbedding(const CPDFObjRef& ref, const FontVisit& visit, const CPDFDict& font) {
+  if (!embed_ || dryRun_ || !scan_ || visit.page <= 0) return;
   const std::string encoding = NameOf(doc_, &font, "Encoding");
   if (encoding.empty()) return;
   const std::pair<int32_t, int32_t> key{ref.GetObjNum(), ref.GetGenNum()};
-  outcome.embedOnly = true;
   complete_.insert(key);
   scan_->AddFont(key, visit, visit.baseFont, encoding);
-  scan_->UseOnPage(name, key);
 }
 
 void CPDFDriver::EmbedFonts(const TextScan& scan) {
@@ -326,7 +318,6 @@ bool CPDFDriver::ReportMetAgain(FontVisit& visit, const CPDFObjRef& ref) {
   if (seen == met_.end()) return false;
   // Replaced already, or left for the same reason as before.
   const Outcome& outcome = seen->second;
-  if ((!outcome.reason || outcome.embedOnly) && scan_ && visit.where.empty()) scan_->UseOnPage(visit.resourceName, {ref.GetObjNum(), ref.GetGenNum()});
   if (outcome.reason && observer_) {
     visit.subtype = outcome.subtype;
     visit.baseFont = outcome.baseFont;

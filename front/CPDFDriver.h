@@ -103,9 +103,8 @@ private:
   // glyphs the scan saw it show.
   void EmbedFonts(const TextScan& scan);
   // With embedding asked for, has the scan read the text of a complete font
-  // of a page (one left alone because it has its widths) for a subset.
-  void KeepForEmbedding(const koyo::CPDFObjRef& ref, const FontVisit& visit, const std::string& name,
-                        const koyo::CPDFDict& font, Outcome& outcome);
+  // of a page's places (one left alone because it has its widths) for a subset.
+  void KeepForEmbedding(const koyo::CPDFObjRef& ref, const FontVisit& visit, const koyo::CPDFDict& font);
   // Whether a composite font's descendant counts its CIDs in Adobe-Japan1.
   bool OfAdobeJapan1(const koyo::CPDFDict& font) const;
   // What becomes of one Font resource entry.

@@ -2,24 +2,27 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "front/CPDFLib.h"
-#include "koyo/content/ContentParser.h"
+#include "koyo/content/TextShowScanner.h"
 #include "koyo/resource/CMapFile.h"
 #include "koyo/document/CPDFDoc.h"
 #include "koyo/filter/DecodedData.h"
 #include "koyo/font/CPDFType0Font.h"
 #include "koyo/object/CPDFArray.h"
-#include "koyo/object/CPDFException.h"
 #include "koyo/object/CPDFName.h"
+#include "koyo/object/CPDFObjRef.h"
 #include "koyo/object/CPDFStream.h"
-#include "koyo/object/CPDFString.h"
 #include "koyo/structure/CPDFPage.h"
+#include "koyo/structure/CPDFResDict.h"
 #include "koyo/sysfont/FaceReader.h"
 
 namespace kanafix {
 
+using koyo::CPDFDict;
 using koyo::CPDFObject;
+using koyo::CPDFObjRef;
 
 struct TextScan::Font {
   FontVisit visit;
@@ -55,7 +58,7 @@ bool StreamText(koyo::CPDFStream& stream, std::string& text, int64_t limit) {
 
 // The page's content, its streams joined by a space; false when a part of it
 // cannot be read.
-bool PageText(koyo::CPDFDoc* doc, koyo::CPDFPage& page, std::string& text) {
+bool PageText(koyo::CPDFDoc* doc, koyo::CPDFPage& page, std::string& text, int64_t limit) {
   CPDFObject* contents = page.Get_Contents();
   if (!contents) return true;
   std::vector<koyo::CPDFStream*> streams;
@@ -71,10 +74,21 @@ bool PageText(koyo::CPDFDoc* doc, koyo::CPDFPage& page, std::string& text) {
     return false;
   }
   for (koyo::CPDFStream* stream : streams) {
-    if (!StreamText(*stream, text, TextScan::kMaxContentBytes - static_cast<int64_t>(text.size()))) return false;
+    if (!StreamText(*stream, text, limit - static_cast<int64_t>(text.size()))) return false;
     text += ' ';
   }
   return true;
+}
+
+// A dictionary entry that is a dictionary (or a stream).
+CPDFDict* DictEntry(koyo::CPDFDoc* doc, const CPDFDict& dict, const char* key, CPDFObjRef* ref = nullptr) {
+  return dynamic_cast<CPDFDict*>(dict.GetValue(doc, key, ref));
+}
+
+bool IsForm(koyo::CPDFDoc* doc, CPDFDict* value) {
+  if (!value || !value->IsType(CPDFObject::kStream)) return false;
+  auto* subtype = dynamic_cast<koyo::CPDFName*>(value->GetValue(doc, "Subtype"));
+  return subtype && std::string_view(subtype->c_str()) == "Form";
 }
 
 }  // namespace
@@ -86,6 +100,7 @@ TextScan::~TextScan() = default;
 
 void TextScan::AddFont(const std::pair<int32_t, int32_t>& key, const FontVisit& visit, const std::string& baseFont,
                        const std::string& encoding) {
+  if (byKey_.count(key)) return;
   auto font = std::make_unique<Font>();
   font->visit = visit;
   font->baseFont = baseFont;
@@ -93,62 +108,182 @@ void TextScan::AddFont(const std::pair<int32_t, int32_t>& key, const FontVisit& 
   if (!font->reader.Create(doc_, baseFont.c_str(), new koyo::CPDFArray, encoding.c_str())) return;
   byKey_[key] = font.get();
   fonts_.push_back(std::move(font));
+  // What a form leads to was worked out without this font.
+  formFonts_.clear();
 }
 
-void TextScan::UseOnPage(const std::string& resourceName, const std::pair<int32_t, int32_t>& key) {
-  auto it = byKey_.find(key);
-  if (it != byKey_.end()) pageFonts_[resourceName] = it->second;
+TextScan::Font* TextScan::FontNamed(const Context& context, const std::string& name) {
+  auto [it, added] = names_.emplace(std::make_pair(context.key, name), nullptr);
+  if (!added || !context.resources) return it->second;
+  CPDFDict* fonts = DictEntry(doc_, *context.resources, "Font");
+  auto entry = fonts ? fonts->FindKey(name.c_str()) : CPDFDict::Entries::iterator();
+  if (!fonts || entry == fonts->end() || !entry->value || !entry->value->IsReference()) return nullptr;
+  const auto& ref = *static_cast<const CPDFObjRef*>(entry->value);
+  auto font = byKey_.find({ref.GetObjNum(), ref.GetGenNum()});
+  if (font != byKey_.end()) it->second = font->second;
+  return it->second;
+}
+
+void TextScan::FontsOf(CPDFDict* resources, std::set<Font*>& fonts, int32_t depth) {
+  if (!resources) return;
+  if (CPDFDict* named = DictEntry(doc_, *resources, "Font")) {
+    for (auto& entry : *named) {
+      if (!entry.value || !entry.value->IsReference()) continue;
+      const auto& ref = *static_cast<const CPDFObjRef*>(entry.value);
+      auto font = byKey_.find({ref.GetObjNum(), ref.GetGenNum()});
+      if (font != byKey_.end()) fonts.insert(font->second);
+    }
+  }
+  CPDFDict* objects = depth < kMaxNesting ? DictEntry(doc_, *resources, "XObject") : nullptr;
+  if (!objects) return;
+  for (auto& entry : *objects) {
+    CPDFObjRef ref;
+    auto* form = dynamic_cast<CPDFDict*>(CPDFObject::Resolve(doc_, entry.value, &ref));
+    if (!ref.IsValid() || !IsForm(doc_, form)) continue;
+    const std::set<Font*>& inner = FormFonts({ref.GetObjNum(), ref.GetGenNum()}, *form, depth + 1);
+    fonts.insert(inner.begin(), inner.end());
+  }
+}
+
+const std::set<TextScan::Font*>& TextScan::FormFonts(const Key& key, CPDFDict& form, int32_t depth) {
+  auto it = formFonts_.find(key);
+  if (it != formFonts_.end()) return it->second;
+  // Entered before it is filled: a form that draws itself adds nothing.
+  std::set<Font*>& fonts = formFonts_[key];
+  std::set<Font*> found;
+  FontsOf(DictEntry(doc_, form, "Resources"), found, depth);
+  fonts = std::move(found);
+  return fonts;
 }
 
 void TextScan::FinishPage(koyo::CPDFPage& page) {
-  if (pageFonts_.empty()) return;
-  std::string text;
-  if (PageText(doc_, page, text)) {
-    Scan(text);
-    for (auto& entry : pageFonts_) {
-      Font& font = *entry.second;
-      Show(font, reinterpret_cast<const unsigned char*>(font.pending.data()), font.pending.size());
-      font.pending.clear();
+  if (byKey_.empty()) return;
+  koyo::CPDFResDict* resources = page.Get_Resources();
+  // Within a page, the page is known by the object number no object has.
+  const Context context{resources, {0, 0}};
+  allowance_ = kMaxContentBytes;
+  std::set<Font*> fonts;
+  FontsOf(resources, fonts, 0);
+  if (!fonts.empty()) {
+    std::string text;
+    if (PageText(doc_, page, text, allowance_)) {
+      allowance_ -= static_cast<int64_t>(text.size());
+      Read(text, context, nullptr, 0);
+    } else {
+      unreadable_.insert(fonts.begin(), fonts.end());
     }
-  } else {
-    std::set<Font*> fonts;
-    for (auto& entry : pageFonts_) fonts.insert(entry.second);
-    for (Font* font : fonts) ++font->unreadablePages;
   }
-  pageFonts_.clear();
+  ReadAnnotations(page, context, !fonts.empty());
+  for (auto& font : fonts_) {
+    Show(*font, reinterpret_cast<const unsigned char*>(font->pending.data()), font->pending.size());
+    font->pending.clear();
+  }
+  for (Font* font : unreadable_) ++font->unreadablePages;
+  unreadable_.clear();
+  names_.clear();
+  formsRead_.clear();
 }
 
-void TextScan::Scan(const std::string& text) {
-  koyo::ContentParser parser(text.data(), text.size());
-  koyo::ContentOp op;
-  Font* current = nullptr;
+void TextScan::ReadAnnotations(koyo::CPDFPage& page, const Context& pageContext, bool pageShows) {
+  // An appearance without resources of its own is read with the page's.
+  auto read = [&](CPDFDict& stream, const CPDFObjRef& ref) {
+    if (!ref.IsValid() || (!pageShows && !stream.HasKey("Resources"))) return;
+    ReadForm(stream, {ref.GetObjNum(), ref.GetGenNum()}, pageContext, nullptr, 0, false);
+  };
+  auto* annots = dynamic_cast<koyo::CPDFArray*>(page.GetValue(doc_, "Annots"));
+  for (int32_t i = 0; annots && i < annots->Count(); ++i) {
+    auto* annot = dynamic_cast<CPDFDict*>(annots->GetObj(doc_, i));
+    CPDFDict* appearances = annot ? DictEntry(doc_, *annot, "AP") : nullptr;
+    CPDFObjRef ref;
+    CPDFDict* normal = appearances ? DictEntry(doc_, *appearances, "N", &ref) : nullptr;
+    if (!normal) continue;
+    if (normal->IsType(CPDFObject::kStream)) {
+      read(*normal, ref);
+      continue;
+    }
+    // One appearance per state (On, Off...).
+    for (auto& entry : *normal) {
+      CPDFObjRef stateRef;
+      auto* state = dynamic_cast<CPDFDict*>(CPDFObject::Resolve(doc_, entry.value, &stateRef));
+      if (state && state->IsType(CPDFObject::kStream)) read(*state, stateRef);
+    }
+  }
+}
+
+void TextScan::DrawForm(const std::string& name, const Context& context, Font* current, int32_t depth) {
+  CPDFDict* objects = context.resources ? DictEntry(doc_, *context.resources, "XObject") : nullptr;
+  CPDFObjRef ref;
+  CPDFDict* form = objects ? DictEntry(doc_, *objects, name.c_str(), &ref) : nullptr;
+  if (!ref.IsValid() || !IsForm(doc_, form)) return;
+  ReadForm(*form, {ref.GetObjNum(), ref.GetGenNum()}, context, current, depth + 1, true);
+}
+
+void TextScan::ReadForm(CPDFDict& form, const Key& key, const Context& outer, Font* current, int32_t depth,
+                        bool letGo) {
+  if (depth > kMaxNesting || std::find(chain_.begin(), chain_.end(), key) != chain_.end()) return;
+  CPDFDict* own = DictEntry(doc_, form, "Resources");
+  // Without resources of its own a form shows text with its caller's.
+  const Context context = own ? Context{own, key} : outer;
+  // Read only when its text may show a replaced font: one of its resources'
+  // or the font it is drawn with.
+  if (own && !current && FormFonts(key, form, depth).empty()) return;
+  if (!formsRead_.insert({key, context.key}).second) return;
+  std::string text;
+  if (allowance_ <= 0 || !StreamText(static_cast<koyo::CPDFStream&>(form), text, allowance_)) {
+    Unreadable(context, depth);
+    return;
+  }
+  allowance_ -= static_cast<int64_t>(text.size());
+  chain_.push_back(key);
+  Read(text, context, current, depth);
+  chain_.pop_back();
+  // Read once: the form is let go (a document's forms would otherwise stay
+  // loaded), unless text being read further up uses it as its resources.
+  if (letGo && std::find(inUse_.begin(), inUse_.end(), &form) == inUse_.end()) {
+    (void)doc_->UnloadObj(CPDFObjRef(key.first, key.second));
+  }
+}
+
+void TextScan::Unreadable(const Context& context, int32_t depth) {
+  FontsOf(context.resources, unreadable_, depth);
+}
+
+void TextScan::Read(const std::string& text, const Context& context, Font* current, int32_t depth) {
+  inUse_.push_back(context.resources);
+  Scan(text, context, current, depth);
+  inUse_.pop_back();
+}
+
+void TextScan::Scan(const std::string& text, const Context& context, Font* current, int32_t depth) {
+  // Malformed content: what was read before the fault counts.
+  koyo::TextShowScanner scanner(text.data(), text.size());
+  koyo::TextShowOp op;
   std::vector<Font*> saved;
-  auto stringOf = [](CPDFObject* value) { return dynamic_cast<koyo::CPDFString*>(value); };
-  try {
-    while (parser.Next(op)) {
-      const std::string_view word = op.op->text;
-      if (word == "Tf") {
-        auto* name = dynamic_cast<koyo::CPDFName*>(op.operands[0].get());
-        auto it = name ? pageFonts_.find(name->c_str()) : pageFonts_.end();
-        current = it == pageFonts_.end() ? nullptr : it->second;
-      } else if (word == "q") {
+  using Kind = koyo::TextShowOp::Kind;
+  while (scanner.Next(op)) {
+    switch (op.kind) {
+      case Kind::kFont:
+        current = FontNamed(context, std::string(op.name));
+        break;
+      case Kind::kDraw:
+        DrawForm(std::string(op.name), context, current, depth);
+        break;
+      case Kind::kSave:
         if (saved.size() < kMaxSavedFonts) saved.push_back(current);
-      } else if (word == "Q") {
+        break;
+      case Kind::kRestore:
         if (!saved.empty()) {
           current = saved.back();
           saved.pop_back();
         }
-      } else if (current && (word == "Tj" || word == "'" || word == "\"")) {
-        if (auto* string = stringOf(op.operands.back().get())) current->pending.append(string->Data(), string->Length());
-      } else if (current && word == "TJ") {
-        auto* array = dynamic_cast<koyo::CPDFArray*>(op.operands[0].get());
-        for (int32_t i = 0; array && i < array->Count(); ++i) {
-          if (auto* string = stringOf(array->GetObj(nullptr, i))) current->pending.append(string->Data(), string->Length());
-        }
-      }
+        break;
+      case Kind::kShow:
+        if (current) current->pending.append(op.shown);
+        break;
+      case Kind::kBeginText:
+      case Kind::kEndText:
+        break;
     }
-  } catch (const koyo::CPDFException&) {
-    // Malformed content: what was read before the fault counts.
   }
 }
 

@@ -1,7 +1,14 @@
 // What the repair learns from the pages' text: for each replaced font, the
-// characters the pages show with it, read from the content of the pages that
-// name it in their resources (and only those), and which of them the font it
-// is measured from has no glyph for.
+// characters the pages show with it and which of them the font it is measured
+// from has no glyph for. The text is walked as a reader draws it: the page's
+// content, each form XObject it draws (`Do`) with the form's own resources
+// (the caller's when it has none), forms in forms up to kMaxNesting deep, and
+// the normal appearance of each annotation (each state of one with states).
+// A font is known by the object it resolves to, never by its resource name,
+// so a form's /F1 and the page's /F1 are told apart. Only streams whose
+// resources lead to a replaced font are read; on one page each form is read
+// once for each resource dictionary it is drawn with, and its text counted
+// once.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -15,6 +22,7 @@
 #include "front/RepairObserver.h"
 
 namespace koyo {
+class CPDFDict;
 class CPDFDoc;
 class CPDFLib;
 class CPDFPage;
@@ -36,10 +44,9 @@ public:
   // CMap its text is read with.
   void AddFont(const std::pair<int32_t, int32_t>& key, const FontVisit& visit, const std::string& baseFont,
                const std::string& encoding);
-  // The current page names a replaced font under resourceName.
-  void UseOnPage(const std::string& resourceName, const std::pair<int32_t, int32_t>& key);
-  // Reads the page's content when it names a replaced font, then forgets the
-  // page's names.
+  // Reads the text of the page, its forms and its annotations' appearances
+  // wherever a replaced font may show it. Every font the page's places use
+  // must have been added before.
   void FinishPage(koyo::CPDFPage& page);
   // The coverage of each font, in the order they were added.
   void Report(RepairObserver& observer);
@@ -53,9 +60,32 @@ public:
                                          const std::map<std::string, uint32_t>& codes)>;
   void ForEachFont(const FontVisitor& visit) const;
 
+  // Forms inside forms deeper than this are not read.
+  static constexpr int32_t kMaxNesting = 32;
+
 private:
   struct Font;
-  void Scan(const std::string& text);
+  using Key = std::pair<int32_t, int32_t>;
+  // A resource dictionary text is read with, and what names it is known by:
+  // the object of the form or page whose resources these are.
+  struct Context {
+    koyo::CPDFDict* resources = nullptr;
+    Key key;
+  };
+  Font* FontNamed(const Context& context, const std::string& name);
+  // The replaced fonts text read with resources may show: those of its Font
+  // entries and of the forms it draws.
+  void FontsOf(koyo::CPDFDict* resources, std::set<Font*>& fonts, int32_t depth);
+  const std::set<Font*>& FormFonts(const Key& key, koyo::CPDFDict& form, int32_t depth);
+  // Reads one content stream (or the page's) and the forms it draws.
+  void Read(const std::string& text, const Context& context, Font* current, int32_t depth);
+  // letGo: the form may be unloaded once read.
+  void ReadForm(koyo::CPDFDict& form, const Key& key, const Context& outer, Font* current, int32_t depth,
+                bool letGo);
+  void DrawForm(const std::string& name, const Context& context, Font* current, int32_t depth);
+  void ReadAnnotations(koyo::CPDFPage& page, const Context& pageContext, bool pageShows);
+  void Unreadable(const Context& context, int32_t depth);
+  void Scan(const std::string& text, const Context& context, Font* current, int32_t depth);
   void Show(Font& font, const unsigned char* bytes, size_t length);
   void CheckGlyphs(Font& font, TextCoverage& coverage) const;
   void KeepCodes(Font& font, const unsigned char* bytes, size_t length) const;
@@ -64,8 +94,18 @@ private:
   koyo::CPDFLib* library_;
   bool keepCodes_;
   std::vector<std::unique_ptr<Font>> fonts_;
-  std::map<std::pair<int32_t, int32_t>, Font*> byKey_;
-  std::map<std::string, Font*> pageFonts_;
+  std::map<Key, Font*> byKey_;
+  // The replaced fonts each form's resources lead to, by the form's object.
+  std::map<Key, std::set<Font*>> formFonts_;
+  // Of the page being read: fonts by context and name, the forms read (by
+  // form and context), the fonts of text that could not be read, what is
+  // left of the decoding allowance, and the forms being read.
+  std::map<std::pair<Key, std::string>, Font*> names_;
+  std::set<std::pair<Key, Key>> formsRead_;
+  std::set<Font*> unreadable_;
+  int64_t allowance_ = 0;
+  std::vector<Key> chain_;
+  std::vector<koyo::CPDFDict*> inUse_;
 };
 
 }  // namespace kanafix

@@ -86,9 +86,10 @@ void CryptString(const char* module, const ObjectKey* key, TempString<char>& byt
   }
 }
 
-// Decodes the inner text of a literal string (without its parentheses).
-void DecodeLiteral(const std::string& raw, std::string& out) {
-  out.reserve(raw.size());
+}  // namespace
+
+void DecodeLiteralText(std::string_view raw, std::string& out) {
+  if (out.empty()) out.reserve(raw.size());
   size_t i = 0;
   const size_t n = raw.size();
   while (i < n) {
@@ -125,6 +126,8 @@ void DecodeLiteral(const std::string& raw, std::string& out) {
     }
   }
 }
+
+namespace {
 
 // What the buffered bytes say about a reference at their start.
 enum class RefScan { kRef, kNotRef, kUnsure };
@@ -393,7 +396,7 @@ public:
         escaped = !escaped && c == '\\';
         raw.push_back(static_cast<char>(c));
       }
-      DecodeLiteral(raw, decoded);
+      DecodeLiteralText(raw, decoded);
     } else if (c == '<') {
       string.SetLiteral(false);
       int high = -1;

@@ -7,6 +7,8 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 
 namespace koyo {
 
@@ -26,6 +28,10 @@ struct ObjectKey;
 // Arrays and dictionaries nested deeper than this fail to read
 // ("invalidtoken: [" or "invalidtoken: <<").
 inline constexpr int32_t kMaxObjectNesting = 256;
+
+// Appends the bytes a literal string's inner text (without its parentheses)
+// stands for: escapes decoded, a backslash before a line end dropped with it.
+void DecodeLiteralText(std::string_view raw, std::string& out);
 
 // The next object after whitespace and comments, or null at the end of the input
 // or when the next byte starts no object (the input is then at that byte).

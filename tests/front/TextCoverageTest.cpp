@@ -3,7 +3,9 @@
 // glyph for U+2211, which code page 932 puts at 8794), and fonts no text uses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,16 +19,22 @@ namespace {
 
 struct Seen {
   std::string resource;
+  int32_t object = 0;
   TextCoverage coverage;
 };
 
 class CoverageRecorder : public RepairObserver {
 public:
   void OnTextCoverage(const FontVisit& font, const TextCoverage& coverage) override {
-    seen.push_back({font.resourceName, coverage});
+    seen.push_back({font.resourceName, font.objectNumber, coverage});
   }
   std::vector<Seen> seen;
 };
+
+// A stream object's text: its dictionary's entries besides Length, its data.
+std::string StreamObject(const std::string& dict, const std::string& data) {
+  return "<< " + dict + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
+}
 
 // Two pages: the first shows A, あ and ∑ twice with F1 (IPAMincho), the second
 // names F1 and F2 (IPAGothic) but shows nothing with F2; a Type 1 font is left
@@ -43,12 +51,9 @@ std::string CoverageFile() {
   pdf.Object(5, 0, "<< /Type /Font /Subtype /TrueType /BaseFont /IPAMincho >>");
   pdf.Object(6, 0, "<< /Type /Font /Subtype /TrueType /BaseFont /IPAGothic >>");
   pdf.Object(7, 0, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
-  auto stream = [](const std::string& data) {
-    return "<< /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
-  };
-  pdf.Object(8, 0, stream("q BT /F1 12 Tf 10 10 Td (A\x82\xA0) Tj"));
-  pdf.Object(9, 0, stream("[(\x87\x94) 10 (\x87\x94)] TJ /F3 10 Tf (ignored) Tj ET Q"));
-  pdf.Object(10, 0, stream("BT /F3 10 Tf (x) Tj ET q BT /F1 9 Tf ET Q BT (still F3) Tj ET"));
+  pdf.Object(8, 0, StreamObject("", "q BT /F1 12 Tf 10 10 Td (A\x82\xA0) Tj"));
+  pdf.Object(9, 0, StreamObject("", "[(\x87\x94) 10 (\x87\x94)] TJ /F3 10 Tf (ignored) Tj ET Q"));
+  pdf.Object(10, 0, StreamObject("", "BT /F3 10 Tf (x) Tj ET q BT /F1 9 Tf ET Q BT (still F3) Tj ET"));
   pdf.Section("/Root 1 0 R", 11);
   return pdf.Text();
 }
@@ -94,6 +99,63 @@ TEST(TextCoverage, MalformedContentCountsWhatWasReadBeforeTheFault) {
   const std::vector<Seen> seen = DryRun(file);
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0].coverage.characters, 5);
+}
+
+// Text in forms and annotations. Fonts: 5 (IPAMincho) is the page's /F1, 6
+// (IPAGothic) the form Fm's /F1, 7 (IPAPGothic) an annotation's, 8
+// (IPAPMincho) that of a form whose content cannot be decoded.
+//   page 1: A with 5; Fm twice (read once: BB with 6, then its inner form In,
+//           which has no resources and so shows C with Fm's /F1, 6); Fi, which
+//           has no Tf and shows D with the font it is drawn with (5); Fm draws
+//           itself too, which is not followed. The annotation shows EE in its
+//           /On state and F in its /Off state with 7.
+//   page 2: Fm again (BB and C with 6); Bad, whose content is in a filter no reader knows.
+std::string FormsFile() {
+  koyo::test::PdfBuilder pdf;
+  const std::string form = "/Type /XObject /Subtype /Form /BBox [0 0 100 100]";
+  pdf.Object(1, 0, "<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.Object(2, 0, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>");
+  pdf.Object(3, 0,
+             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Resources << /Font << /F1 5 0 R >> "
+             "/XObject << /Fm 11 0 R /Fi 13 0 R >> >> /Contents 9 0 R /Annots [14 0 R] >>");
+  pdf.Object(4, 0,
+             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Resources << /Font << /F1 5 0 R >> "
+             "/XObject << /Fm 11 0 R /Bad 17 0 R >> >> /Contents 10 0 R >>");
+  pdf.Object(5, 0, "<< /Type /Font /Subtype /TrueType /BaseFont /IPAMincho >>");
+  pdf.Object(6, 0, "<< /Type /Font /Subtype /TrueType /BaseFont /IPAGothic >>");
+  pdf.Object(7, 0, "<< /Type /Font /Subtype /TrueType /BaseFont /IPAPGothic >>");
+  pdf.Object(8, 0, "<< /Type /Font /Subtype /TrueType /BaseFont /IPAPMincho >>");
+  pdf.Object(9, 0, StreamObject("", "BT /F1 9 Tf (A) Tj ET /Fm Do q /Fm Do Q BT /F1 9 Tf /Fi Do ET"));
+  pdf.Object(10, 0, StreamObject("", "/Fm Do /Bad Do"));
+  pdf.Object(11, 0,
+             StreamObject(form + " /Resources << /Font << /F1 6 0 R >> /XObject << /In 12 0 R /Self 11 0 R >> >>",
+                    "BT /F1 9 Tf (BB) Tj ET /In Do /Self Do"));
+  pdf.Object(12, 0, StreamObject(form, "BT /F1 9 Tf (C) Tj ET"));
+  pdf.Object(13, 0, StreamObject(form, "(D) Tj"));
+  pdf.Object(14, 0, "<< /Type /Annot /Subtype /Widget /Rect [0 0 10 10] /AP << /N << /On 15 0 R /Off 16 0 R >> >> >>");
+  const std::string annotResources = " /Resources << /Font << /Fa 7 0 R >> >>";
+  pdf.Object(15, 0, StreamObject(form + annotResources, "BT /Fa 9 Tf (EE) Tj ET"));
+  pdf.Object(16, 0, StreamObject(form + annotResources, "BT /Fa 9 Tf (F) Tj ET"));
+  pdf.Object(17, 0, StreamObject(form + " /Filter /NoSuchFilter /Resources << /Font << /F2 8 0 R >> >>", "BT /F2 9 Tf (G) Tj ET"));
+  pdf.Section("/Root 1 0 R", 18);
+  return pdf.Text();
+}
+
+TEST(TextCoverage, FormsAndAnnotationsShowTextWithTheirOwnFonts) {
+  const std::vector<Seen> seen = DryRun(FormsFile());
+  struct Case {
+    int32_t object;
+    int64_t characters;
+    int32_t unreadablePages;
+  };
+  const Case cases[] = {{5, 2, 0}, {6, 6, 0}, {7, 3, 0}, {8, 0, 1}};
+  ASSERT_EQ(seen.size(), std::size(cases));
+  for (const Case& c : cases) {
+    auto it = std::find_if(seen.begin(), seen.end(), [&](const Seen& s) { return s.object == c.object; });
+    ASSERT_NE(it, seen.end()) << "font " << c.object;
+    EXPECT_EQ(it->coverage.characters, c.characters) << "font " << c.object;
+    EXPECT_EQ(it->coverage.unreadablePages, c.unreadablePages) << "font " << c.object;
+  }
 }
 
 }  // namespace

@@ -1,20 +1,25 @@
 // Fuzz target: content stream text on arbitrary bytes, read one operator at a
-// time by the parser and whole into graphic objects. What is read is written
-// back and read again.
+// time by the parser and whole into graphic objects, and read for its text by
+// the text scanner. What is read is written back and read again.
 //
 // Checks: the parser's views of image bytes and compatibility sections lie
 // inside the input; a failed read leaves an Invalid Format record and an empty
 // list; text the model reads, the parser reads too; written text reads back
-// and writes the same bytes again (one round trip settles it).
+// and writes the same bytes again (one round trip settles it); on text the
+// parser reads whole (without compatibility sections) the text scanner finds
+// the same text operators as the parser and reads to the end.
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "FuzzCheck.h"
 #include "koyo/content/CPDFGraphObjs.h"
 #include "koyo/content/ContentParser.h"
 #include "koyo/object/CPDFException.h"
 #include "koyo/object/StrSave.h"
+#include "tests/content/TextEvents.h"
 
 namespace koyo::fuzz {
 namespace {
@@ -53,6 +58,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace koyo::fuzz;
   const char* text = reinterpret_cast<const char*>(data);
   const bool parsed = ParseAll(text, size);
+  bool scanFailed = false;
+  const std::vector<std::string> scanned = test::ScannedTextLines(std::string_view(text, size), &scanFailed);
+  std::vector<std::string> expected;
+  if (test::ParsedTextLines(std::string_view(text, size), expected)) {
+    Check(!scanFailed, "text the parser reads whole, the scanner reads to the end");
+    Check(scanned == expected, "the scanner finds the parser's text operators");
+  }
 
   CPDFGraphObjs list;
   CPDFException error;

@@ -4,7 +4,8 @@
 configuration where fontconfig finds no font at all, so that only what the
 file carries can show the text:
 
-- every replaced font is reported embedded, and pdffonts lists it embedded,
+- every replaced font whose text a page shows (in its content, its forms or
+  its annotations' appearances) is reported embedded, and pdffonts lists it embedded,
   as a subset (six-letter tag on the document's name) with a ToUnicode map;
 - qpdf --check finds no error;
 - pdftotext gives the Japanese text;
@@ -96,7 +97,8 @@ def check_file(kanafix, source, expected_text, scratch, no_fonts, limit=None):
     check(all(len(line) > 7 and line[6] == "+" for line in cid), name + ": subset tags")
 
     text = run(["pdftotext", embedded, "-"], env=no_fonts).stdout.decode(errors="replace")
-    check(squeeze(expected_text) in squeeze(text), name + ": pdftotext without fonts:\n" + text)
+    for expected in [expected_text] if isinstance(expected_text, str) else expected_text:
+        check(squeeze(expected) in squeeze(text), name + ": pdftotext without fonts lacks %r:\n%s" % (expected, text))
 
     without = render(embedded, no_fonts, os.path.join(scratch, name + "-nofonts"))
     with_fonts = render(embedded, dict(os.environ), os.path.join(scratch, name + "-fonts"))
@@ -193,6 +195,10 @@ def main():
         # The built-in Heisei records have no font file: the face standing in
         # for them gives the glyphs.
         check_file(kanafix, os.path.join(examples, "truetype-heisei.pdf"), ex.NOTICE[1], scratch, no_fonts)
+        # Fonts used only in forms (nested) and annotation appearances; the
+        # interactive form's default resources show no text and embed nothing.
+        check_file(kanafix, os.path.join(examples, "fonts-in-forms.pdf"),
+                   ["株式会社ソウムカ", "確認済み（山田）", "東京都千代田区"], scratch, no_fonts)
         # reportlab's Heisei fonts have their widths: left alone, but embedded.
         complete = os.path.join(scratch, "complete.pdf")
         complete_fonts_file(complete)
