@@ -255,8 +255,38 @@ void CPDFDriver::KeepForEmbedding(const CPDFObjRef& ref, const FontVisit& visit,
   const std::string encoding = NameOf(doc_, &font, "Encoding");
   if (encoding.empty()) return;
   const std::pair<int32_t, int32_t> key{ref.GetObjNum(), ref.GetGenNum()};
-  complete_.insert(key);
+  complete_[key] = PartsOf(font);
   scan_->AddFont(key, visit, visit.baseFont, encoding);
+}
+
+std::set<std::pair<int32_t, int32_t>> CPDFDriver::PartsOf(const CPDFDict& font) const {
+  std::set<std::pair<int32_t, int32_t>> parts;
+  auto add = [&](const CPDFObjRef& ref) {
+    if (ref.IsValid()) parts.emplace(ref.GetObjNum(), ref.GetGenNum());
+  };
+  CPDFObjRef ref;
+  CPDFObject* descendants = font.GetValue(doc_, "DescendantFonts", &ref);
+  add(ref);
+  if (!descendants || !descendants->IsType(CPDFObject::kArray)) return parts;
+  ref = CPDFObjRef();
+  CPDFObject* first = static_cast<koyo::CPDFArray*>(descendants)->GetObj(doc_, 0, &ref);
+  add(ref);
+  if (!first || !first->IsType(CPDFObject::kDict)) return parts;
+  ref = CPDFObjRef();
+  static_cast<CPDFDict*>(first)->GetValue(doc_, "FontDescriptor", &ref);
+  add(ref);
+  return parts;
+}
+
+bool CPDFDriver::SharesParts(const std::pair<int32_t, int32_t>& key) const {
+  const auto& mine = complete_.at(key);
+  for (const auto& [other, parts] : complete_) {
+    if (other == key) continue;
+    for (const auto& part : parts) {
+      if (mine.count(part)) return true;
+    }
+  }
+  return false;
 }
 
 void CPDFDriver::EmbedFonts(const TextScan& scan) {
@@ -274,11 +304,15 @@ void CPDFDriver::EmbedFonts(const TextScan& scan) {
     koyo::CMapFile* cmap = library_->GetCMap(encoding.c_str());
     CPDFObject* font = doc_->GetObj(CPDFObjRef(key.first, key.second));
     const bool complete = complete_.count(key) > 0;
+    // Fonts that share a descendant or descriptor would share one subset,
+    // made for one of them: neither is given one.
     koyo::EmbeddingResult result;
     if (!info || !cmap || !font || !font->IsType(CPDFObject::kDict)) {
       result.why = complete ? "the font cannot be read back" : "the replacement cannot be read back";
     } else if (complete && !OfAdobeJapan1(*static_cast<CPDFDict*>(font))) {
       result.why = "its CIDs are not Adobe-Japan1";
+    } else if (complete && SharesParts(key)) {
+      result.why = "it shares its descendant font with another font";
     } else if (!koyo::EmbedSubset(doc_, *static_cast<CPDFDict*>(font), info->WidthSourceFile(),
                                   info->WidthSourceIndex(), *cmap, codes, result)) {
       ThrowDriverFailure(&doc_->GetError(), "cannot embed PDF Font: %s", baseFont.c_str());

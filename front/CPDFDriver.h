@@ -107,6 +107,11 @@ private:
   void KeepForEmbedding(const koyo::CPDFObjRef& ref, const FontVisit& visit, const koyo::CPDFDict& font);
   // Whether a composite font's descendant counts its CIDs in Adobe-Japan1.
   bool OfAdobeJapan1(const koyo::CPDFDict& font) const;
+  // The objects of their own that a composite font's embedding changes: its
+  // DescendantFonts array, descendant and descriptor (those that are objects).
+  std::set<std::pair<int32_t, int32_t>> PartsOf(const koyo::CPDFDict& font) const;
+  // Whether another complete font kept for embedding shares one of them.
+  bool SharesParts(const std::pair<int32_t, int32_t>& key) const;
   // What becomes of one Font resource entry.
   void VisitFont(const FontPlace& place, const std::string& name, koyo::CPDFAtom* value, FontReplacer& replacer);
   // True (after reporting a font left alone again) when the font at ref was
@@ -126,7 +131,7 @@ private:
   int replaced_ = 0;
   // Complete fonts given a subset in the last run, and those kept for it.
   int completeEmbedded_ = 0;
-  std::set<std::pair<int32_t, int32_t>> complete_;
+  std::map<std::pair<int32_t, int32_t>, std::set<std::pair<int32_t, int32_t>>> complete_;
   bool explainFailures_ = false;
   bool embed_ = false;
   RepairObserver* observer_ = nullptr;

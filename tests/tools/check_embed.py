@@ -131,6 +131,54 @@ def complete_fonts_file(path):
     c.save()
 
 
+def shared_descendant_file(path):
+    """Three complete Type 0 fonts over UniJIS-UCS2-H: two share one
+    descendant (and so would share one font file), the third has its own."""
+    doc = ex.Document("embed-shared")
+
+    def descendant(base):
+        descriptor = doc.add({"Type": "FontDescriptor", "FontName": ex.Name(base), "Flags": 4,
+                              "FontBBox": [-123, -257, 1001, 910], "ItalicAngle": 0, "Ascent": 723,
+                              "Descent": -241, "CapHeight": 709, "StemV": 69})
+        return doc.add({"Type": "Font", "Subtype": "CIDFontType0", "BaseFont": ex.Name(base),
+                        "CIDSystemInfo": {"Registry": b"Adobe", "Ordering": b"Japan1", "Supplement": 2},
+                        "FontDescriptor": descriptor, "DW": 1000, "W": [1, [250, 333]]})
+
+    def type0(base, desc):
+        return doc.add({"Type": "Font", "Subtype": "Type0", "BaseFont": ex.Name(base + "-UniJIS-UCS2-H"),
+                        "Encoding": ex.Name("UniJIS-UCS2-H"), "DescendantFonts": [desc]})
+
+    shared = descendant("HeiseiMin-W3")
+    fonts = {"S1": type0("HeiseiMin-W3", shared), "S2": type0("HeiseiMin-W3", shared),
+             "O1": type0("HeiseiKakuGo-W5", descendant("HeiseiKakuGo-W5"))}
+    content = (ex.show("S1", 12, 60, 780, "共有する子孫の一", "utf-16-be") +
+               ex.show("S2", 12, 60, 750, "別の文字列です", "utf-16-be") +
+               ex.show("O1", 12, 60, 720, "独立した書体", "utf-16-be"))
+    root = ex.single_page(doc, {"Font": fonts}, content)
+    with open(path, "wb") as f:
+        f.write(doc.finish(root, "shared"))
+
+
+def check_shared(kanafix, scratch):
+    """Fonts that share a descendant are not embedded (one subset could not
+    hold both texts); a font of its own is."""
+    source = os.path.join(scratch, "shared.pdf")
+    shared_descendant_file(source)
+    embedded = os.path.join(scratch, "shared-embed.pdf")
+    report = run([kanafix, "--embed", source, embedded]).stdout.decode(errors="replace")
+    lines = report.splitlines()
+    for font in ("S1", "S2"):
+        check(any(l.strip().startswith(font + " ") and
+                  "not embedded: it shares its descendant font with another font" in l for l in lines),
+              "%s: a font sharing its descendant is not embedded:\n%s" % (font, report))
+    check(any(l.strip().startswith("O1 ") and " embedded: " in l and "not embedded" not in l for l in lines),
+          "O1: the font of its own is embedded:\n" + report)
+    check(run(["qpdf", "--check", embedded], check_rc=False).returncode == 0, "shared: qpdf --check")
+    fonts = run(["pdffonts", embedded]).stdout.decode(errors="replace").splitlines()[2:]
+    check(sum(1 for line in fonts if line.split()[-5:-3] == ["yes", "yes"]) == 1,
+          "shared: only the font of its own is embedded:\n" + "\n".join(fonts))
+
+
 def type0_widths(pdf):
     """Object -> the W array of its descendant, for each Type 0 font of pdf."""
     data = json.loads(run(["qpdf", "--json=2", "--json-key=qpdf", pdf]).stdout)["qpdf"][1]
@@ -199,6 +247,7 @@ def main():
         # interactive form's default resources show no text and embed nothing.
         check_file(kanafix, os.path.join(examples, "fonts-in-forms.pdf"),
                    ["株式会社ソウムカ", "確認済み（山田）", "東京都千代田区"], scratch, no_fonts)
+        check_shared(kanafix, scratch)
         # reportlab's Heisei fonts have their widths: left alone, but embedded.
         complete = os.path.join(scratch, "complete.pdf")
         complete_fonts_file(complete)
