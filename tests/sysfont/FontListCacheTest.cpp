@@ -177,6 +177,41 @@ TEST_F(FontListCacheTest, UnwritableCacheFolderListsEveryTime) {
   EXPECT_EQ(Listed(false).size(), 2u);
 }
 
+// What the catalogue answers, name by name.
+std::vector<std::string> Answers() {
+  SystemFontCatalog catalog;
+  std::vector<std::string> answers;
+  for (const char* name : {"Kanafix Gothic", "KanafixSans-Italic", "Kanafix Sans Italic", "MS Gothic", "Missing"}) {
+    SystemFontCatalog::Lookup found = catalog.LookUp(name);
+    answers.push_back(std::string(name) + " -> " + (found.record ? found.record->fullName : "(none)") + " / " +
+                      found.standIn);
+  }
+  answers.push_back("faces " + std::to_string(catalog.FaceCount()));
+  return answers;
+}
+
+// The catalogue (what the exports and the tool use) answers alike with the
+// cache cold, warm and turned off.
+TEST_F(FontListCacheTest, CatalogueAnswersAlikeWithAndWithoutTheCache) {
+  const char* savedCache = std::getenv("XDG_CACHE_HOME");
+  const std::string saved = savedCache ? savedCache : "";
+  setenv("XDG_CACHE_HOME", (root_ + "/xdg").c_str(), 1);
+  setenv("KANAFIX_FONT_CACHE", "0", 1);
+  const std::vector<std::string> uncached = Answers();
+  EXPECT_TRUE(FontListCachePath().empty());
+  unsetenv("KANAFIX_FONT_CACHE");
+  const std::string path = FontListCachePath();
+  EXPECT_EQ(path.rfind(root_ + "/xdg/kanafix/", 0), 0u);
+  EXPECT_EQ(Answers(), uncached);  // cold: lists and writes
+  bool fromCache = false;
+  CachedFontFaces(path, &fromCache);
+  EXPECT_TRUE(fromCache);
+  EXPECT_EQ(Answers(), uncached);  // warm
+  EXPECT_EQ(uncached.front(), "Kanafix Gothic -> Kanafix Gothic / ");
+  EXPECT_EQ(uncached.back(), "faces 2");
+  savedCache ? setenv("XDG_CACHE_HOME", saved.c_str(), 1) : unsetenv("XDG_CACHE_HOME");
+}
+
 TEST(FontListCodec, EveryCutOfAFileIsRefused) {
   FontListStamp stamp;
   stamp.environment = "FONTCONFIG_FILE=/x\n";
