@@ -16,9 +16,12 @@
 # -j 1, against cp of the same files into a folder and a shell loop of
 # `qpdf in out` over them. Each batch command runs --runs times in hyperfine,
 # its output folder emptied before each run; the script prints each
-# command's median, files per second, and the peak memory of the -j 2 run.
+# command's median, files per second, its mean cpu time (user and system, of
+# the tool and its workers: what a loaded machine changes least), and the
+# peak memory of the -j 2 run.
 # One file: `kanafix in out` and `kanafix --dry-run in` on the same small
-# file, and `kanafix --version` (start-up alone), median and mean wall time.
+# file, and `kanafix --version` (start-up alone), median and mean wall time
+# and mean cpu time.
 # Needs hyperfine and python3 (and qpdf unless --no-qpdf).
 set -eu
 
@@ -40,7 +43,7 @@ while [ $# -gt 0 ]; do
     --runs) runs=$2; shift 2 ;;
     --one-runs) one_runs=$2; shift 2 ;;
     --no-qpdf) qpdf=0; shift ;;
-    -h|--help) sed -n '2,23p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,25p' "$0"; exit 0 ;;
     *) echo "batch.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -101,8 +104,9 @@ print("== batch of %d files" % files)
 for r in batch:
     med = statistics.median(r["times"])
     goal = "  (goal at most %.1f s)" % goals[r["command"]] if r["command"] in goals else ""
-    print("%-13s median %7.3f s  (%.3f..%.3f, %d runs)  %8.0f files/s%s"
-          % (r["command"], med, min(r["times"]), max(r["times"]), len(r["times"]), files / med, goal))
+    print("%-13s median %7.3f s  (%.3f..%.3f, %d runs)  %8.0f files/s  cpu %.3f s%s"
+          % (r["command"], med, min(r["times"]), max(r["times"]), len(r["times"]), files / med,
+             r["user"] + r["system"], goal))
 meds = {r["command"]: statistics.median(r["times"]) for r in batch}
 for name in ("kanafix -j 2", "kanafix -j 1"):
     line = "%s: %.1f times cp" % (name, meds[name] / meds["cp"])
@@ -115,9 +119,9 @@ print("== one file")
 for r in one:
     med = statistics.median(r["times"]) * 1e3
     goal = "  (goal at most %.0f ms)" % goals[r["command"]] if r["command"] in goals else ""
-    print("%-18s median %6.2f ms  mean %6.2f ms  (%.2f..%.2f, %d runs)%s"
+    print("%-18s median %6.2f ms  mean %6.2f ms  (%.2f..%.2f, %d runs)  cpu %.2f ms%s"
           % (r["command"], med, r["mean"] * 1e3, min(r["times"]) * 1e3, max(r["times"]) * 1e3,
-             len(r["times"]), goal))
+             len(r["times"]), (r["user"] + r["system"]) * 1e3, goal))
 EOF
 
 rm -rf "$out" && mkdir "$out"

@@ -5,35 +5,95 @@
 #include FT_ADVANCES_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <mutex>
+
 #include "koyo/sysfont/CodePage.h"
 
 namespace koyo {
 
 namespace {
 
-// One FreeType library with one face open; each user has its own, so that faces
-// can be read from any thread.
-class OpenFace {
+// The faces read last, kept open for the whole process: a worker that repairs
+// many files asks for the same few faces over and over, and opening a large
+// face costs far more than what is read from it. A kept face is used again only
+// while its file has the same device, inode, size and modification time;
+// otherwise it is opened anew. One lock guards the FreeType library and every
+// face, so faces can be read from any thread.
+class OpenFaces {
 public:
-  OpenFace(const std::string& file, int index) {
-    if (FT_Init_FreeType(&library_) != 0) {
-      library_ = nullptr;
-      return;
-    }
-    if (FT_New_Face(library_, file.c_str(), index, &face_) != 0) face_ = nullptr;
+  static OpenFaces& Instance() {
+    static OpenFaces instance;
+    return instance;
   }
-  ~OpenFace() {
-    if (face_) FT_Done_Face(face_);
+  ~OpenFaces() {
+    Clear();
     if (library_) FT_Done_FreeType(library_);
   }
-  OpenFace(const OpenFace&) = delete;
-  OpenFace& operator=(const OpenFace&) = delete;
 
-  FT_Face get() const { return face_; }
+  // Runs `use` on face `index` of `file` (null when it cannot be opened) under
+  // the lock, and returns what it returns.
+  template <class Use>
+  auto With(const std::string& file, int index, Use&& use) {
+    std::lock_guard<std::mutex> hold(lock_);
+    return use(Find(file, index));
+  }
+
+  void Clear() {
+    std::lock_guard<std::mutex> hold(lock_);
+    for (Kept& kept : kept_) FT_Done_Face(kept.face);
+    kept_.clear();
+  }
 
 private:
+  // How many faces stay open (the fonts of one batch are usually few).
+  static constexpr size_t kKept = 8;
+
+  struct Kept {
+    std::string file;
+    int index = 0;
+    struct stat state {};
+    FT_Face face = nullptr;
+  };
+
+  static bool SameState(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+  }
+
+  FT_Face Find(const std::string& file, int index) {
+    struct stat state {};
+    if (::stat(file.c_str(), &state) != 0) return nullptr;
+    for (size_t i = 0; i < kept_.size(); ++i) {
+      if (kept_[i].file != file || kept_[i].index != index) continue;
+      if (SameState(kept_[i].state, state)) {
+        std::rotate(kept_.begin(), kept_.begin() + static_cast<std::ptrdiff_t>(i),
+                    kept_.begin() + static_cast<std::ptrdiff_t>(i) + 1);  // most recent first
+        return kept_.front().face;
+      }
+      FT_Done_Face(kept_[i].face);
+      kept_.erase(kept_.begin() + static_cast<std::ptrdiff_t>(i));
+      break;
+    }
+    if (!library_ && FT_Init_FreeType(&library_) != 0) {
+      library_ = nullptr;
+      return nullptr;
+    }
+    FT_Face face = nullptr;
+    if (FT_New_Face(library_, file.c_str(), index, &face) != 0) return nullptr;
+    if (kept_.size() == kKept) {
+      FT_Done_Face(kept_.back().face);
+      kept_.pop_back();
+    }
+    kept_.insert(kept_.begin(), Kept{file, index, state, face});
+    return face;
+  }
+
+  std::mutex lock_;
   FT_Library library_ = nullptr;
-  FT_Face face_ = nullptr;
+  std::vector<Kept> kept_;  // most recently used first
 };
 
 // OS/2 ulCodePageRange1 bits of the kept character sets.
@@ -80,11 +140,11 @@ int32_t ScaleToThousandths(int64_t value, int64_t unitsPerEm) {
   return static_cast<int32_t>(rounded);
 }
 
-bool ReadFaceRecord(const std::string& file, int index, TrueTypeInfo& record) {
-  OpenFace open(file, index);
-  FT_Face face = open.get();
-  if (!face || !FT_IS_SFNT(face)) return false;
+namespace {
 
+// Fills the record fields (all but the width source) from an open face; false
+// when the face is not kept (see ReadFaceRecord).
+bool FillRecord(FT_Face face, TrueTypeInfo& record) {
   const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
   const auto* head = static_cast<const TT_Header*>(FT_Get_Sfnt_Table(face, FT_SFNT_HEAD));
   const auto* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
@@ -134,41 +194,53 @@ bool ReadFaceRecord(const std::string& file, int index, TrueTypeInfo& record) {
   }
   record.tmFirstChar = static_cast<uint8_t>(first < 0 ? 0 : first);
   record.tmLastChar = static_cast<uint8_t>(last < 0 ? 0 : last);
-  record.SetWidthSource(file, index);
   return true;
 }
 
+}  // namespace
+
+bool ReadFaceRecord(const std::string& file, int index, TrueTypeInfo& record) {
+  return OpenFaces::Instance().With(file, index, [&](FT_Face face) {
+    if (!face || !FT_IS_SFNT(face) || !FillRecord(face, record)) return false;
+    record.SetWidthSource(file, index);
+    return true;
+  });
+}
+
+void ReleaseOpenFaces() { OpenFaces::Instance().Clear(); }
+
 std::vector<int32_t> ReadFaceAdvances(const std::string& file, int index, uint8_t charSet,
                                       uint8_t first, uint8_t last) {
-  std::vector<int32_t> advances;
   const SingleByteTable* table = SingleByteCodePage(charSet);
-  OpenFace open(file, index);
-  FT_Face face = open.get();
-  if (!table || !face || first > last || FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0) {
+  return OpenFaces::Instance().With(file, index, [&](FT_Face face) {
+    std::vector<int32_t> advances;
+    if (!table || !face || first > last || FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0) {
+      return advances;
+    }
+    const int64_t upem = face->units_per_EM;
+    advances.reserve(static_cast<size_t>(last - first) + 1);
+    for (int code = first; code <= last; ++code) {
+      const char32_t u = (*table)[code];
+      const FT_UInt glyph = u == kNoCharacter ? 0 : FT_Get_Char_Index(face, u);
+      FT_Fixed advance = 0;
+      if (glyph == 0 || FT_Get_Advance(face, glyph, FT_LOAD_NO_SCALE, &advance) != 0) advance = 0;
+      advances.push_back(ScaleToThousandths(advance, upem));
+    }
     return advances;
-  }
-  const int64_t upem = face->units_per_EM;
-  advances.reserve(static_cast<size_t>(last - first) + 1);
-  for (int code = first; code <= last; ++code) {
-    const char32_t u = (*table)[code];
-    const FT_UInt glyph = u == kNoCharacter ? 0 : FT_Get_Char_Index(face, u);
-    FT_Fixed advance = 0;
-    if (glyph == 0 || FT_Get_Advance(face, glyph, FT_LOAD_NO_SCALE, &advance) != 0) advance = 0;
-    advances.push_back(ScaleToThousandths(advance, upem));
-  }
-  return advances;
+  });
 }
 
 bool ReadFaceCoverage(const std::string& file, int index, const std::vector<uint32_t>& characters,
                       std::vector<uint32_t>& missing, std::string& familyName) {
-  OpenFace face(file, index);
-  if (!face.get() || FT_Select_Charmap(face.get(), FT_ENCODING_UNICODE) != 0) return false;
-  familyName = face.get()->family_name ? face.get()->family_name : "";
-  missing.clear();
-  for (uint32_t c : characters) {
-    if (FT_Get_Char_Index(face.get(), c) == 0) missing.push_back(c);
-  }
-  return true;
+  return OpenFaces::Instance().With(file, index, [&](FT_Face face) {
+    if (!face || FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0) return false;
+    familyName = face->family_name ? face->family_name : "";
+    missing.clear();
+    for (uint32_t c : characters) {
+      if (FT_Get_Char_Index(face, c) == 0) missing.push_back(c);
+    }
+    return true;
+  });
 }
 
 }  // namespace koyo

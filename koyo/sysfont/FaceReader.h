@@ -26,6 +26,10 @@ bool ReadFaceRecord(const std::string& file, int index, TrueTypeInfo& record);
 std::vector<int32_t> ReadFaceAdvances(const std::string& file, int index, uint8_t charSet,
                                       uint8_t first, uint8_t last);
 
+// Faces are kept open between calls (a few, the most recently read) and used
+// again while their file is unchanged; ReleaseOpenFaces closes them all.
+void ReleaseOpenFaces();
+
 // Which of the characters (Unicode) face `index` of `file` has no glyph for,
 // in the order given, and the face's family name. False when the face cannot
 // be read or has no Unicode character map.

@@ -63,9 +63,26 @@ struct Listing {
   }
 };
 
+// Adds every string of `list` to `out`, and releases the list.
+void TakeStrings(FcStrList* list, std::vector<std::string>& out) {
+  if (!list) return;
+  while (FcChar8* s = FcStrListNext(list)) out.emplace_back(reinterpret_cast<const char*>(s));
+  FcStrListDone(list);
+}
+
+// The configuration files and the folders they were included from (a file
+// added to such a folder changes its times), and the font folders.
+void ListWatchedPaths(FcConfig* config, std::vector<std::string>& out) {
+  TakeStrings(FcConfigGetConfigFiles(config), out);
+  TakeStrings(FcConfigGetConfigDirs(config), out);
+  TakeStrings(FcConfigGetFontDirs(config), out);
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+}
+
 }  // namespace
 
-std::vector<FontFaceEntry> EnumerateFontFaces() {
+std::vector<FontFaceEntry> EnumerateFontFaces(std::vector<std::string>* watched) {
   std::vector<FontFaceEntry> faces;
   Listing listing;
   listing.config = FcInitLoadConfigAndFonts();
@@ -77,6 +94,7 @@ std::vector<FontFaceEntry> EnumerateFontFaces() {
   if (!listing.pattern || !listing.objects) return faces;
   listing.fonts = FcFontList(listing.config, listing.pattern, listing.objects);
   if (!listing.fonts) return faces;
+  if (watched) ListWatchedPaths(listing.config, *watched);
 
   for (int i = 0; i < listing.fonts->nfont; ++i) {
     FcPattern* font = listing.fonts->fonts[i];

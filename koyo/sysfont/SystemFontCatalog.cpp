@@ -5,6 +5,7 @@
 
 #include "koyo/sysfont/CodePage.h"
 #include "koyo/sysfont/FaceReader.h"
+#include "koyo/sysfont/FontListCache.h"
 #include "koyo/sysfont/FontName.h"
 
 namespace koyo {
@@ -94,7 +95,7 @@ void SystemFontCatalog::Remember(const std::string& key, TrueTypeInfo* record, c
 }
 
 void SystemFontCatalog::Enumerate() {
-  std::vector<FontFaceEntry> entries = EnumerateFontFaces();
+  std::vector<FontFaceEntry> entries = CachedFontFaces(FontListCachePath());
   enumerated_ = true;
   faces_.clear();
   candidates_.clear();

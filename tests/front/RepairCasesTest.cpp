@@ -23,6 +23,7 @@
 #include "front/Repair.h"
 #include "front/RepairObserver.h"
 #include "koyo/platform/Files.h"
+#include "koyo/sysfont/FaceReader.h"
 #include "tests/document/PdfFixture.h"
 #include "tests/front/RepairSupport.h"
 
@@ -461,6 +462,9 @@ public:
 private:
   void Exhaust() {
     if (exhausted_) return;
+    // Faces kept open from earlier reads are closed too: the next read of a
+    // font file has to open it.
+    koyo::ReleaseOpenFaces();
     limit_ = std::make_unique<LimitScope>(RLIMIT_NOFILE, LowestFreeDescriptor());
     exhausted_ = limit_->ok();
   }

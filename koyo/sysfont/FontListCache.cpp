@@ -1,0 +1,357 @@
+#include "koyo/sysfont/FontListCache.h"
+
+#include <fcntl.h>
+#include <fontconfig/fontconfig.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+namespace koyo {
+
+namespace {
+
+// "KFXFONTS" and the format version; a new version makes old files stale.
+constexpr std::string_view kMagic = "KFXFONTS";
+constexpr uint32_t kFormatVersion = 1;
+// Bounds a damaged file cannot get past.
+constexpr uint32_t kMaxCount = 1u << 20;
+constexpr uint32_t kMaxString = 1u << 16;
+constexpr int64_t kMaxFileSize = int64_t(256) << 20;
+// Paths changed this recently (seconds) when a listing starts keep it out of
+// the cache: timestamps may be coarser than the time a listing takes.
+constexpr int64_t kSettleSeconds = 2;
+
+uint64_t Fnv1a(std::string_view bytes) {
+  uint64_t hash = 0xcbf29ce484222325ULL;
+  for (unsigned char c : bytes) {
+    hash ^= c;
+    hash *= 0x100000001b3ULL;
+  }
+  return hash;
+}
+
+class Writer {
+public:
+  void U8(uint8_t v) { out_.push_back(static_cast<char>(v)); }
+  void U32(uint32_t v) {
+    for (int i = 0; i < 4; ++i) U8(static_cast<uint8_t>(v >> (8 * i)));
+  }
+  void U64(uint64_t v) {
+    for (int i = 0; i < 8; ++i) U8(static_cast<uint8_t>(v >> (8 * i)));
+  }
+  void I64(int64_t v) { U64(static_cast<uint64_t>(v)); }
+  void Str(std::string_view s) {
+    U32(static_cast<uint32_t>(s.size()));
+    out_.append(s);
+  }
+  std::string& bytes() { return out_; }
+
+private:
+  std::string out_;
+};
+
+// Reads what Writer wrote; once a read fails every later one fails too.
+class Reader {
+public:
+  explicit Reader(std::string_view in) : in_(in) {}
+  bool ok() const { return ok_; }
+  bool AtEnd() const { return pos_ == in_.size(); }
+
+  uint8_t U8() {
+    if (!ok_ || pos_ >= in_.size()) return Fail();
+    return static_cast<uint8_t>(in_[pos_++]);
+  }
+  uint32_t U32() {
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= uint32_t(U8()) << (8 * i);
+    return v;
+  }
+  uint64_t U64() {
+    uint64_t v = 0;
+    for (int i = 0; i < 8; ++i) v |= uint64_t(U8()) << (8 * i);
+    return v;
+  }
+  int64_t I64() { return static_cast<int64_t>(U64()); }
+  bool Bool() {
+    const uint8_t v = U8();
+    return v > 1 ? Fail() : v == 1;
+  }
+  uint32_t Count() {
+    const uint32_t n = U32();
+    return n > kMaxCount ? Fail() : n;
+  }
+  // Marks the input damaged (a value out of range); 0.
+  uint8_t Fail() {
+    ok_ = false;
+    return 0;
+  }
+  std::string Str() {
+    const uint32_t n = U32();
+    if (!ok_ || n > kMaxString || n > in_.size() - pos_) return Fail(), std::string();
+    std::string s(in_.substr(pos_, n));
+    pos_ += n;
+    return s;
+  }
+
+private:
+  std::string_view in_;
+  size_t pos_ = 0;
+  bool ok_ = true;
+};
+
+void WriteWatched(Writer& w, const WatchedPath& p) {
+  w.Str(p.path);
+  w.U8(p.exists ? 1 : 0);
+  w.U64(p.device);
+  w.U64(p.inode);
+  w.I64(p.size);
+  w.I64(p.modifiedSeconds);
+  w.I64(p.modifiedNanoseconds);
+  w.I64(p.changedSeconds);
+  w.I64(p.changedNanoseconds);
+}
+
+WatchedPath ReadWatched(Reader& r) {
+  WatchedPath p;
+  p.path = r.Str();
+  p.exists = r.Bool();
+  p.device = r.U64();
+  p.inode = r.U64();
+  p.size = r.I64();
+  p.modifiedSeconds = r.I64();
+  p.modifiedNanoseconds = r.I64();
+  p.changedSeconds = r.I64();
+  p.changedNanoseconds = r.I64();
+  return p;
+}
+
+void WriteFace(Writer& w, const FontFaceEntry& face) {
+  w.Str(face.file);
+  w.U32(static_cast<uint32_t>(face.index));
+  w.Str(face.fullName);
+  w.Str(face.japaneseName);
+  w.Str(face.postScriptName);
+  w.U32(static_cast<uint32_t>(face.families.size()));
+  for (const std::string& family : face.families) w.Str(family);
+  w.U8(face.coversJapanese ? 1 : 0);
+}
+
+FontFaceEntry ReadFace(Reader& r) {
+  FontFaceEntry face;
+  face.file = r.Str();
+  const uint32_t index = r.U32();
+  face.index = index > 0xFFFF ? r.Fail() : static_cast<int>(index);  // only default instances are listed
+  face.fullName = r.Str();
+  face.japaneseName = r.Str();
+  face.postScriptName = r.Str();
+  const uint32_t families = r.Count();
+  for (uint32_t i = 0; i < families && r.ok(); ++i) face.families.push_back(r.Str());
+  face.coversJapanese = r.Bool();
+  return face;
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st;
+  std::optional<std::string> bytes;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxFileSize) {
+    std::string data(static_cast<size_t>(st.st_size), '\0');
+    size_t got = 0;
+    while (got < data.size()) {
+      const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += static_cast<size_t>(n);
+    }
+    if (got == data.size()) bytes = std::move(data);
+  }
+  ::close(fd);
+  return bytes;
+}
+
+// Makes `dir` and its missing parents (mode 0700 for the ones made).
+bool MakeDirectories(const std::string& dir) {
+  struct stat st;
+  if (dir.empty() || ::stat(dir.c_str(), &st) == 0) return !dir.empty() && S_ISDIR(st.st_mode);
+  const size_t slash = dir.find_last_of('/');
+  if (slash != std::string::npos && slash > 0 && !MakeDirectories(dir.substr(0, slash))) return false;
+  return ::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+// Writes `bytes` to a new file next to `path` and renames it over `path`.
+bool WriteAtomically(const std::string& path, const std::string& bytes) {
+  const size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos || !MakeDirectories(path.substr(0, slash))) return false;
+  std::string temp = path + ".XXXXXX";
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  size_t put = 0;
+  while (put < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + put, bytes.size() - put);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    put += static_cast<size_t>(n);
+  }
+  const bool written = ::close(fd) == 0 && put == bytes.size();
+  if (written && ::rename(temp.c_str(), path.c_str()) == 0) return true;
+  ::unlink(temp.c_str());
+  return false;
+}
+
+std::string EnvironmentValue(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// The places fontconfig reads a user's configuration from, which it does not
+// list when they are missing: watched so that making one is noticed.
+std::vector<std::string> UserConfigurationPaths() {
+  std::vector<std::string> paths;
+  const std::string home = EnvironmentValue("HOME");
+  std::string config = EnvironmentValue("XDG_CONFIG_HOME");
+  if (config.empty() && !home.empty()) config = home + "/.config";
+  if (!config.empty()) {
+    paths.push_back(config + "/fontconfig");
+    paths.push_back(config + "/fontconfig/fonts.conf");
+    paths.push_back(config + "/fontconfig/conf.d");
+  }
+  if (!home.empty()) {
+    paths.push_back(home + "/.fonts.conf");
+    paths.push_back(home + "/.fonts.conf.d");
+  }
+  return paths;
+}
+
+}  // namespace
+
+WatchedPath WatchPath(const std::string& path) {
+  WatchedPath watched;
+  watched.path = path;
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return watched;
+  watched.exists = true;
+  watched.device = static_cast<uint64_t>(st.st_dev);
+  watched.inode = static_cast<uint64_t>(st.st_ino);
+  watched.size = static_cast<int64_t>(st.st_size);
+  watched.modifiedSeconds = st.st_mtim.tv_sec;
+  watched.modifiedNanoseconds = st.st_mtim.tv_nsec;
+  watched.changedSeconds = st.st_ctim.tv_sec;
+  watched.changedNanoseconds = st.st_ctim.tv_nsec;
+  return watched;
+}
+
+std::string FontListEnvironment() {
+  static const char* const kNames[] = {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT",
+                                       "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"};
+  std::string text;
+  for (const char* name : kNames) {
+    const char* value = std::getenv(name);
+    text += name;
+    text += value ? "=" : "!";  // unset differs from set to nothing
+    if (value) text += value;
+    text += '\n';
+  }
+  return text;
+}
+
+std::string EncodeFontList(const FontListStamp& stamp, const std::vector<FontFaceEntry>& faces) {
+  Writer w;
+  w.bytes().append(kMagic);
+  w.U32(kFormatVersion);
+  w.Str(stamp.environment);
+  w.U32(static_cast<uint32_t>(stamp.fontconfigVersion));
+  w.U32(static_cast<uint32_t>(stamp.watched.size()));
+  for (const WatchedPath& p : stamp.watched) WriteWatched(w, p);
+  w.U32(static_cast<uint32_t>(faces.size()));
+  for (const FontFaceEntry& face : faces) WriteFace(w, face);
+  return SealFontList(w.bytes());
+}
+
+std::string SealFontList(std::string_view body) {
+  Writer w;
+  w.bytes().append(body);
+  w.U64(Fnv1a(body));
+  return std::move(w.bytes());
+}
+
+std::optional<std::pair<FontListStamp, std::vector<FontFaceEntry>>> DecodeFontList(std::string_view bytes) {
+  if (bytes.size() < kMagic.size() + 8 || bytes.substr(0, kMagic.size()) != kMagic) return std::nullopt;
+  const std::string_view body = bytes.substr(0, bytes.size() - 8);
+  Reader check(bytes.substr(body.size()));
+  if (check.U64() != Fnv1a(body)) return std::nullopt;
+
+  Reader r(body.substr(kMagic.size()));
+  if (r.U32() != kFormatVersion) return std::nullopt;
+  FontListStamp stamp;
+  stamp.environment = r.Str();
+  stamp.fontconfigVersion = static_cast<int>(r.U32());
+  const uint32_t watched = r.Count();
+  for (uint32_t i = 0; i < watched && r.ok(); ++i) stamp.watched.push_back(ReadWatched(r));
+  std::vector<FontFaceEntry> faces;
+  const uint32_t count = r.Count();
+  for (uint32_t i = 0; i < count && r.ok(); ++i) faces.push_back(ReadFace(r));
+  if (!r.ok() || !r.AtEnd()) return std::nullopt;
+  return std::make_pair(std::move(stamp), std::move(faces));
+}
+
+bool StampStillHolds(const FontListStamp& stamp, const std::string& environment, int version) {
+  if (stamp.environment != environment || stamp.fontconfigVersion != version) return false;
+  for (const WatchedPath& p : stamp.watched) {
+    if (!(WatchPath(p.path) == p)) return false;
+  }
+  return true;
+}
+
+std::string FontListCachePath() {
+  if (EnvironmentValue("KANAFIX_FONT_CACHE") == "0") return std::string();
+  std::string base = EnvironmentValue("XDG_CACHE_HOME");
+  if (base.empty() || base[0] != '/') {
+    const std::string home = EnvironmentValue("HOME");
+    if (home.empty()) return std::string();
+    base = home + "/.cache";
+  }
+  char name[64];
+  std::snprintf(name, sizeof name, "/kanafix/fonts-%016llx.cache",
+                static_cast<unsigned long long>(Fnv1a(FontListEnvironment())));
+  return base + name;
+}
+
+std::vector<FontFaceEntry> CachedFontFaces(const std::string& cachePath, bool* fromCache) {
+  if (fromCache) *fromCache = false;
+  const std::string environment = FontListEnvironment();
+  const int version = FcGetVersion();
+  if (!cachePath.empty()) {
+    if (std::optional<std::string> bytes = ReadWholeFile(cachePath)) {
+      auto cached = DecodeFontList(*bytes);
+      if (cached && StampStillHolds(cached->first, environment, version)) {
+        if (fromCache) *fromCache = true;
+        return std::move(cached->second);
+      }
+    }
+  }
+  timespec started{};
+  ::clock_gettime(CLOCK_REALTIME, &started);
+  std::vector<std::string> paths;
+  std::vector<FontFaceEntry> faces = EnumerateFontFaces(&paths);
+  if (cachePath.empty() || paths.empty()) return faces;
+  for (std::string& path : UserConfigurationPaths()) paths.push_back(std::move(path));
+  FontListStamp stamp;
+  stamp.environment = environment;
+  stamp.fontconfigVersion = version;
+  for (const std::string& path : paths) {
+    stamp.watched.push_back(WatchPath(path));
+    // A path changed while (or just before) fontconfig read it may hold what
+    // the listing missed: such a listing is used but not kept.
+    if (stamp.watched.back().modifiedSeconds + kSettleSeconds >= started.tv_sec) return faces;
+  }
+  WriteAtomically(cachePath, EncodeFontList(stamp, faces));
+  return faces;
+}
+
+}  // namespace koyo

@@ -1,0 +1,307 @@
+// The listing of installed faces kept between runs: a cache that still holds
+// gives the same faces as fontconfig, and one that does not (a font added or
+// removed, another configuration, damaged bytes, a folder that cannot be
+// written) is never used.
+#include "koyo/sysfont/FontListCache.h"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "koyo/sysfont/SystemFontCatalog.h"
+
+namespace koyo {
+namespace {
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteAll(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+  ASSERT_TRUE(out.good()) << path;
+}
+
+// Sets a path's modification time `secondsAgo` into the past, as a font
+// folder that has not changed for a while looks.
+void Age(const std::string& path, int secondsAgo) {
+  timespec times[2];
+  times[0].tv_sec = times[1].tv_sec = std::time(nullptr) - secondsAgo;
+  times[0].tv_nsec = times[1].tv_nsec = 0;
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+std::vector<std::string> FileNames(const std::vector<FontFaceEntry>& faces) {
+  std::vector<std::string> names;
+  for (const FontFaceEntry& face : faces) names.push_back(face.file + "#" + std::to_string(face.index) + " " + face.fullName);
+  return names;
+}
+
+// A configuration of its own over a font folder of its own (copies of two
+// fixture fonts), with FONTCONFIG_FILE pointing at it while the test runs.
+class FontListCacheTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    const char* config = std::getenv("FONTCONFIG_FILE");
+    ASSERT_NE(config, nullptr);
+    savedConfig_ = config;
+    char pattern[] = "/tmp/kanafix-fontlist-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    fonts_ = root_ + "/fonts";
+    ASSERT_EQ(::mkdir(fonts_.c_str(), 0700), 0);
+    AddFont("kfgothic.ttf");
+    AddFont("kfsans.ttf");
+    Age(fonts_, 3600);
+    config_ = root_ + "/fonts.conf";
+    WriteAll(config_, "<?xml version=\"1.0\"?>\n<fontconfig><dir>" + fonts_ + "</dir><cachedir>" + root_ +
+                          "/fc-cache</cachedir></fontconfig>\n");
+    Age(config_, 3600);
+    cache_ = root_ + "/cache/kanafix/fonts.cache";
+    setenv("FONTCONFIG_FILE", config_.c_str(), 1);
+  }
+  void TearDown() override {
+    setenv("FONTCONFIG_FILE", savedConfig_.c_str(), 1);
+    std::system(("rm -rf '" + root_ + "'").c_str());
+  }
+  void AddFont(const char* name) {
+    WriteAll(fonts_ + "/" + name, ReadAll(std::string(KOYO_FIXTURE_FONTS) + "/" + name));
+  }
+  std::vector<FontFaceEntry> Listed(bool expectFromCache) {
+    bool fromCache = !expectFromCache;
+    std::vector<FontFaceEntry> faces = CachedFontFaces(cache_, &fromCache);
+    EXPECT_EQ(fromCache, expectFromCache);
+    return faces;
+  }
+
+  std::string savedConfig_;
+  std::string root_;
+  std::string fonts_;
+  std::string config_;
+  std::string cache_;
+};
+
+TEST_F(FontListCacheTest, SecondListingComesFromTheCacheAndEqualsFontconfigs) {
+  const std::vector<FontFaceEntry> direct = EnumerateFontFaces();
+  ASSERT_EQ(direct.size(), 2u);
+  const std::vector<FontFaceEntry> first = Listed(false);
+  const std::vector<FontFaceEntry> second = Listed(true);
+  EXPECT_EQ(FileNames(first), FileNames(direct));
+  ASSERT_EQ(second.size(), direct.size());
+  for (size_t i = 0; i < direct.size(); ++i) {
+    EXPECT_EQ(second[i].file, direct[i].file);
+    EXPECT_EQ(second[i].index, direct[i].index);
+    EXPECT_EQ(second[i].fullName, direct[i].fullName);
+    EXPECT_EQ(second[i].japaneseName, direct[i].japaneseName);
+    EXPECT_EQ(second[i].postScriptName, direct[i].postScriptName);
+    EXPECT_EQ(second[i].families, direct[i].families);
+    EXPECT_EQ(second[i].coversJapanese, direct[i].coversJapanese);
+  }
+}
+
+TEST_F(FontListCacheTest, AFontAddedOrRemovedMakesTheCacheStale) {
+  Listed(false);
+  Listed(true);
+  AddFont("kfpgothic.ttf");
+  Age(fonts_, 1800);  // older than the settling time, and not the time recorded
+  EXPECT_EQ(Listed(false).size(), 3u);
+  EXPECT_EQ(Listed(true).size(), 3u);
+
+  ASSERT_EQ(std::remove((fonts_ + "/kfgothic.ttf").c_str()), 0);
+  Age(fonts_, 900);
+  const std::vector<FontFaceEntry> after = Listed(false);
+  EXPECT_EQ(after.size(), 2u);
+  for (const FontFaceEntry& face : after) EXPECT_EQ(face.file.find("kfgothic.ttf"), std::string::npos);
+}
+
+// A folder changed just now may have changed while fontconfig read it: that
+// listing is not kept.
+TEST_F(FontListCacheTest, AListingOfAFolderChangedJustNowIsNotKept) {
+  Age(fonts_, 0);
+  Listed(false);
+  Listed(false);
+  Age(fonts_, 60);
+  Listed(false);
+  Listed(true);
+}
+
+TEST_F(FontListCacheTest, AnotherConfigurationIsListedAgain) {
+  Listed(false);
+  const std::string empty = root_ + "/empty.conf";
+  WriteAll(empty, "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n");
+  Age(empty, 3600);
+  setenv("FONTCONFIG_FILE", empty.c_str(), 1);
+  EXPECT_TRUE(Listed(false).empty());
+  setenv("FONTCONFIG_FILE", config_.c_str(), 1);
+  EXPECT_EQ(Listed(false).size(), 2u);
+}
+
+// Damaged files of every kind: each is listed again, and the cache rewritten.
+TEST_F(FontListCacheTest, DamagedCacheIsListedAgainAndRewritten) {
+  Listed(false);
+  const std::string good = ReadAll(cache_);
+  ASSERT_FALSE(good.empty());
+  std::string flipped = good;
+  flipped[flipped.size() / 2] ^= 0x20;
+  std::string otherVersion = good;
+  otherVersion[8] ^= 1;
+  const std::string damaged[] = {"", "KFXFONTS", good.substr(0, good.size() - 1), good + "x", flipped,
+                                 otherVersion, std::string(good.size(), '\0')};
+  for (const std::string& bytes : damaged) {
+    SCOPED_TRACE(bytes.size());
+    WriteAll(cache_, bytes);
+    EXPECT_EQ(Listed(false).size(), 2u);
+    EXPECT_EQ(ReadAll(cache_), good);
+  }
+}
+
+TEST_F(FontListCacheTest, UnwritableCacheFolderListsEveryTime) {
+  WriteAll(root_ + "/file", "not a folder");
+  cache_ = root_ + "/file/kanafix/fonts.cache";
+  EXPECT_EQ(Listed(false).size(), 2u);
+  EXPECT_EQ(Listed(false).size(), 2u);
+  cache_.clear();
+  EXPECT_EQ(Listed(false).size(), 2u);
+}
+
+// What the catalogue answers, name by name.
+std::vector<std::string> Answers() {
+  SystemFontCatalog catalog;
+  std::vector<std::string> answers;
+  for (const char* name : {"Kanafix Gothic", "KanafixSans-Italic", "Kanafix Sans Italic", "MS Gothic", "Missing"}) {
+    SystemFontCatalog::Lookup found = catalog.LookUp(name);
+    answers.push_back(std::string(name) + " -> " + (found.record ? found.record->fullName : "(none)") + " / " +
+                      found.standIn);
+  }
+  answers.push_back("faces " + std::to_string(catalog.FaceCount()));
+  return answers;
+}
+
+// The catalogue (what the exports and the tool use) answers alike with the
+// cache cold, warm and turned off.
+TEST_F(FontListCacheTest, CatalogueAnswersAlikeWithAndWithoutTheCache) {
+  const char* savedCache = std::getenv("XDG_CACHE_HOME");
+  const std::string saved = savedCache ? savedCache : "";
+  setenv("XDG_CACHE_HOME", (root_ + "/xdg").c_str(), 1);
+  setenv("KANAFIX_FONT_CACHE", "0", 1);
+  const std::vector<std::string> uncached = Answers();
+  EXPECT_TRUE(FontListCachePath().empty());
+  unsetenv("KANAFIX_FONT_CACHE");
+  const std::string path = FontListCachePath();
+  EXPECT_EQ(path.rfind(root_ + "/xdg/kanafix/", 0), 0u);
+  EXPECT_EQ(Answers(), uncached);  // cold: lists and writes
+  bool fromCache = false;
+  CachedFontFaces(path, &fromCache);
+  EXPECT_TRUE(fromCache);
+  EXPECT_EQ(Answers(), uncached);  // warm
+  EXPECT_EQ(uncached.front(), "Kanafix Gothic -> Kanafix Gothic / ");
+  EXPECT_EQ(uncached.back(), "faces 2");
+  savedCache ? setenv("XDG_CACHE_HOME", saved.c_str(), 1) : unsetenv("XDG_CACHE_HOME");
+}
+
+TEST(FontListCodec, EveryCutOfAFileIsRefused) {
+  FontListStamp stamp;
+  stamp.environment = "FONTCONFIG_FILE=/x\n";
+  stamp.fontconfigVersion = 21400;
+  stamp.watched.push_back(WatchPath("/"));
+  stamp.watched.push_back(WatchPath("/no/such/path"));
+  FontFaceEntry face;
+  face.file = "/f.ttf";
+  face.index = 2;
+  face.fullName = "Kanafix Gothic";
+  face.japaneseName = "\x82\xa9\x82\xc8";
+  face.families = {"Kanafix", "\x82\xa9"};
+  face.coversJapanese = true;
+  const std::string bytes = EncodeFontList(stamp, {face, FontFaceEntry{}});
+
+  auto decoded = DecodeFontList(bytes);
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(decoded->first.environment, stamp.environment);
+  EXPECT_EQ(decoded->first.watched, stamp.watched);
+  EXPECT_FALSE(decoded->first.watched[1].exists);
+  ASSERT_EQ(decoded->second.size(), 2u);
+  EXPECT_EQ(decoded->second[0].index, 2);
+  EXPECT_EQ(decoded->second[0].japaneseName, face.japaneseName);
+  EXPECT_EQ(decoded->second[0].families, face.families);
+  EXPECT_TRUE(decoded->second[0].coversJapanese);
+  for (size_t cut = 0; cut < bytes.size(); ++cut) EXPECT_FALSE(DecodeFontList(bytes.substr(0, cut))) << cut;
+}
+
+TEST(FontListCodec, StampHoldsUntilTheEnvironmentOrAPathChanges) {
+  char pattern[] = "/tmp/kanafix-stamp-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern), nullptr);
+  const std::string dir = pattern;
+  FontListStamp stamp;
+  stamp.environment = "E";
+  stamp.fontconfigVersion = 1;
+  stamp.watched = {WatchPath(dir), WatchPath(dir + "/later")};
+  EXPECT_TRUE(StampStillHolds(stamp, "E", 1));
+  EXPECT_FALSE(StampStillHolds(stamp, "F", 1));
+  EXPECT_FALSE(StampStillHolds(stamp, "E", 2));
+  WriteAll(dir + "/later", "x");  // a missing path that appears
+  FontListStamp fresh = stamp;
+  fresh.watched[0] = WatchPath(dir);
+  EXPECT_FALSE(StampStillHolds(fresh, "E", 1));
+  std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+struct CachePathCase {
+  const char* xdg;   // null: unset
+  const char* home;  // null: unset
+  const char* off;   // KANAFIX_FONT_CACHE, null: unset
+  const char* prefix;  // expected start; null: no cache
+};
+
+TEST(FontListCachePath, FollowsTheUsersCacheFolder) {
+  const CachePathCase cases[] = {
+      {"/x/cache", "/home/u", nullptr, "/x/cache/kanafix/fonts-"},
+      {nullptr, "/home/u", nullptr, "/home/u/.cache/kanafix/fonts-"},
+      {"relative", "/home/u", nullptr, "/home/u/.cache/kanafix/fonts-"},
+      {"", "/home/u", nullptr, "/home/u/.cache/kanafix/fonts-"},
+      {nullptr, nullptr, nullptr, nullptr},
+      {"/x/cache", "/home/u", "0", nullptr},
+      {"/x/cache", "/home/u", "1", "/x/cache/kanafix/fonts-"},
+  };
+  const char* names[] = {"XDG_CACHE_HOME", "HOME", "KANAFIX_FONT_CACHE", "FONTCONFIG_FILE"};
+  std::string saved[4];
+  bool had[4];
+  for (int i = 0; i < 4; ++i) {
+    const char* v = std::getenv(names[i]);
+    had[i] = v != nullptr;
+    saved[i] = v ? v : "";
+  }
+  for (const CachePathCase& c : cases) {
+    const char* values[] = {c.xdg, c.home, c.off};
+    for (int i = 0; i < 3; ++i) values[i] ? setenv(names[i], values[i], 1) : unsetenv(names[i]);
+    const std::string path = FontListCachePath();
+    SCOPED_TRACE(path);
+    if (!c.prefix) {
+      EXPECT_TRUE(path.empty());
+    } else {
+      EXPECT_EQ(path.rfind(c.prefix, 0), 0u);
+    }
+  }
+  // Another configuration, another file: runs under each keep their own.
+  setenv("XDG_CACHE_HOME", "/x", 1);
+  setenv("FONTCONFIG_FILE", "/a.conf", 1);
+  const std::string a = FontListCachePath();
+  setenv("FONTCONFIG_FILE", "/b.conf", 1);
+  EXPECT_NE(FontListCachePath(), a);
+  for (int i = 0; i < 4; ++i) had[i] ? setenv(names[i], saved[i].c_str(), 1) : unsetenv(names[i]);
+}
+
+}  // namespace
+}  // namespace koyo
