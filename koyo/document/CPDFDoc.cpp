@@ -7,6 +7,8 @@
 #include <limits>
 #include <set>
 
+#include "koyo/document/CPDFHintStream.h"
+#include "koyo/document/CPDFLineaParams.h"
 #include "koyo/document/DocumentLibrary.h"
 #include "koyo/document/XRefStream.h"
 #include "koyo/object/Boundary.h"
@@ -89,6 +91,8 @@ void CPDFDoc::Close() {
   incremental_ = 0;
   recovered_ = false;
   linearized_ = 0;
+  lineaParams_.reset();
+  hintStream_.reset();
   security_.reset();
   encryptRef_ = CPDFObjRef();
 }
@@ -140,6 +144,11 @@ CPDFDoc::ReadResult CPDFDoc::ReadAndCheck(const char* password) {
     RealizeSections();
     structure = true;
     CheckEncryption(password);
+    if (linearized_) {
+      ReadLinearization();
+    } else {
+      ProbeLinearization();
+    }
     CheckRoot();
     return ReadResult::kRead;
   } catch (const CPDFException& failure) {

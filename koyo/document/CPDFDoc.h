@@ -20,7 +20,9 @@
 
 namespace koyo {
 
+class CPDFHintStream;
 class CPDFInfoDict;
+class CPDFLineaParams;
 class CPDFPage;
 class CPDFPages;
 class DocumentLibrary;
@@ -80,6 +82,11 @@ public:
   CPDFHeader* GetHeader() const { return header_.get(); }
   bool IsFDF() const override { return header_ && header_->IsFDF(); }
   bool IsLinearized() const { return linearized_ != 0; }
+  // A linearized file's parameter dictionary and primary hint stream, read
+  // at open (Linearization.cpp); null for any other file. The hint stream is
+  // null when H does not lead to one.
+  CPDFLineaParams* GetLineaParams() const { return lineaParams_.get(); }
+  CPDFHintStream* GetHintStream() const { return hintStream_.get(); }
   bool IsIncremental() const { return incremental_ != 0; }
   // With recovery on (off unless set), a file whose cross-reference
   // sections or trailer cannot be read, or do not lead to its catalog, is
@@ -209,6 +216,15 @@ private:
   void AddUpdateSection(const char* method);
   void CheckEncryption(const char* password);
   void CheckRoot();
+  // The linearization dictionary at the front of a linearized file and the
+  // hint stream it names; fails when the file says it is linearized and has
+  // no such dictionary.
+  void ReadLinearization();
+  // A file whose newest section is a cross-reference stream need not end it
+  // with startxref 0: it is linearized when its first object is a
+  // linearization dictionary whose length is the file's. Never fails.
+  void ProbeLinearization();
+  std::unique_ptr<CPDFObject> ReadObjectAt(int64_t offset);
   CPDFObject* GetObjIn(const CPDFObjRef& ref);
   std::unique_ptr<CPDFObject> LoadObjIn(const CPDFObjRef& ref, int64_t offset);
   // An object kept in an object stream (ObjectStream.cpp).
@@ -258,6 +274,8 @@ private:
   std::unique_ptr<FileLoad> input_;
   uint8_t incremental_ = 0;
   uint8_t linearized_ = 0;
+  std::unique_ptr<CPDFLineaParams> lineaParams_;
+  std::unique_ptr<CPDFHintStream> hintStream_;
   std::unique_ptr<CPDFXRef> stored_;
   CPDFSaveState save_;
   bool keepOutputOnClose_ = false;

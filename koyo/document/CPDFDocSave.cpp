@@ -114,7 +114,7 @@ void CPDFDoc::SaveIn(const char* path, bool incremental, bool linearize) {
       if (save_.appendBase < 0) fail(CPDFException::kRuntimeLibrary, save_.output->ErrorText().c_str());
     }
 
-    if (!IsFDF() && !incremental) MergeSections();
+    if (!incremental) MergeSections();
     if (!incremental) {
       header_->Write(*save_.output);
       if (save_.output->Error()) fail(CPDFException::kRuntimeLibrary, save_.output->ErrorText().c_str());

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "koyo/document/CPDFDoc.h"
+#include "koyo/document/CPDFHintStream.h"
+#include "koyo/document/CPDFLineaParams.h"
 #include "koyo/object/Boundary.h"
 #include "koyo/object/CPDFException.h"
 #include "koyo/object/CPDFInt.h"
@@ -155,6 +157,8 @@ bool CPDFDoc::Recover(const char* password) {
   loading_.clear();
   objectStreams_.clear();
   linearized_ = 0;
+  lineaParams_.reset();
+  hintStream_.reset();
   error_.Clear();
   try {
     RecoverIn();
