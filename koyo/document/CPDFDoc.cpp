@@ -90,6 +90,9 @@ void CPDFDoc::Close() {
   pendingReady_ = nullptr;
   incremental_ = 0;
   recovered_ = false;
+  searched_ = false;
+  found_.clear();
+  relocated_.clear();
   linearized_ = 0;
   lineaParams_.reset();
   hintStream_.reset();

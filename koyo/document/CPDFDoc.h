@@ -94,6 +94,11 @@ public:
   // object of the file. IsRecovered says that happened.
   void SetRecoverDamaged(bool on) { recoverDamaged_ = on; }
   bool IsRecovered() const { return recovered_; }
+  // With recovery on, an object whose offset does not hold its "num gen obj"
+  // when it is loaded is looked for in the file instead (the file is searched
+  // once); the next update lists it where it was found. The number of
+  // objects found that way.
+  size_t RelocatedCount() const { return relocated_.size(); }
 
   // The newest section's parts; null when there is none.
   CPDFBody* GetBody() const { return bodies_.empty() ? nullptr : bodies_.front().get(); }
@@ -227,6 +232,11 @@ private:
   std::unique_ptr<CPDFObject> ReadObjectAt(int64_t offset);
   CPDFObject* GetObjIn(const CPDFObjRef& ref);
   std::unique_ptr<CPDFObject> LoadObjIn(const CPDFObjRef& ref, int64_t offset);
+  // LoadObjIn at the entry's offset, falling back to where the object is
+  // found in the file (Recovery.cpp); the entry then takes that offset.
+  std::unique_ptr<CPDFObject> LoadOrRelocate(const CPDFObjRef& ref, XRefEntry& entry);
+  // Where "num gen obj" of ref starts in the file, by a search made once; -1 when not found.
+  int64_t FoundOffset(const CPDFObjRef& ref);
   // An object kept in an object stream (ObjectStream.cpp).
   struct ObjectStreamData {
     struct Member {
@@ -281,6 +291,11 @@ private:
   bool keepOutputOnClose_ = false;
   bool recoverDamaged_ = false;
   bool recovered_ = false;
+  // The search of the file made for objects not at their offsets: number to
+  // generation and offset; and the entries corrected by it.
+  bool searched_ = false;
+  std::map<int32_t, std::pair<int32_t, int64_t>> found_;
+  std::map<int32_t, XRefEntry> relocated_;
   // Set by SetPendingCopy until a save has made the copy the document's file.
   std::string pendingCopy_;
   std::function<bool()> pendingReady_;

@@ -227,6 +227,10 @@ void CPDFDoc::WriteSection() {
       if (entry.inUse && number <= written.Count() && !xref->GetEntry(number)) written.SetEntry(entry);
     }
   }
+  // Objects found away from their offsets are listed where they are.
+  for (const auto& [number, entry] : relocated_) {
+    if (number <= written.Count() && !xref->GetEntry(number)) written.SetEntry(entry);
+  }
   for (XRefEntry entry : inUse) {
     CPDFObjRef ref(entry.objNum, entry.genNum);
     int64_t offset = -1;

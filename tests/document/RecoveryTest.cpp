@@ -84,6 +84,58 @@ TEST(Recovery, DamagedFilesOpenAndTheirUpdateReadsStrictly) {
   }
 }
 
+// Sections that read but whose entry for one object is wrong: the object is
+// looked for when it is loaded, and the update lists it where it was found.
+TEST(Recovery, AnObjectAwayFromItsOffsetIsFoundWhenLoaded) {
+  // The content stream's Length made exact, so that only the damage is checked.
+  const std::string good = Replace(TwoPages(), "/Length 30", "/Length 28");
+  const int64_t page = static_cast<int64_t>(good.find("4 0 obj"));
+  const std::string entry = PdfBuilder::Field(page, 10) + " 00000 n";
+  auto pointing = [&](int64_t offset) { return Replace(good, entry, PdfBuilder::Field(offset, 10) + " 00000 n"); };
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"beyond the end", pointing(9999999999)},
+      {"inside the object", pointing(page + 9)},
+      {"at another object", pointing(static_cast<int64_t>(good.find("5 0 obj")))},
+      {"before the header", pointing(0)},
+  };
+  ScratchDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = dir.Write("damaged.pdf", c.bytes);
+    {
+      CPDFDoc strict;
+      ASSERT_TRUE(strict.Open(nullptr, path.c_str(), nullptr)) << Describe(strict.GetError());
+      EXPECT_EQ(strict.GetPage(1), nullptr);
+      EXPECT_EQ(strict.GetError().Module, "CPDFDoc");
+      EXPECT_EQ(strict.RelocatedCount(), 0u);
+    }
+    CPDFDoc doc;
+    doc.SetRecoverDamaged(true);
+    ASSERT_TRUE(doc.Open(nullptr, path.c_str(), nullptr)) << Describe(doc.GetError());
+    EXPECT_FALSE(doc.IsRecovered()) << "the sections were read";
+    EXPECT_NE(doc.GetPage(0), nullptr) << Describe(doc.GetError());
+    ASSERT_NE(doc.GetPage(1), nullptr) << Describe(doc.GetError());
+    EXPECT_TRUE(doc.GetError().IsEmpty()) << Describe(doc.GetError());
+    EXPECT_EQ(doc.RelocatedCount(), 1u);
+    ASSERT_TRUE(doc.Save(path.c_str(), true, false) && doc.Flush()) << Describe(doc.GetError());
+    doc.Close();
+
+    const std::string saved = test::ReadAll(path);
+    EXPECT_EQ(saved.compare(0, c.bytes.size(), c.bytes), 0) << "the original bytes stay in front";
+    const test::WrittenSection update = test::ReadSection(saved, test::LastStartXRef(saved));
+    ASSERT_TRUE(update.ok) << update.error;
+    ASSERT_TRUE(update.entries.count(4));
+    EXPECT_EQ(update.entries.at(4).offset, page);
+    CPDFDoc again;
+    ASSERT_TRUE(again.Open(nullptr, path.c_str(), nullptr)) << Describe(again.GetError());
+    ASSERT_NE(again.GetPage(1), nullptr) << Describe(again.GetError());
+    KOYO_EXPECT_QPDF_ACCEPTS(path);
+  }
+}
+
 TEST(Recovery, FilesWithNothingToRecoverAreRefusedWithTheReason) {
   struct Case {
     const char* name;
