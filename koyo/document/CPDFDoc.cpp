@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <set>
+#include <string_view>
 
 #include "koyo/document/CPDFHintStream.h"
 #include "koyo/document/CPDFLineaParams.h"
@@ -94,6 +95,7 @@ void CPDFDoc::Close() {
   found_.clear();
   relocated_.clear();
   linearized_ = 0;
+  headerOffset_ = 0;
   lineaParams_.reset();
   hintStream_.reset();
   security_.reset();
@@ -126,6 +128,7 @@ void CPDFDoc::OpenIn(DocumentLibrary* library, const char* path, const char* pas
     OpenFailure(CPDFException::kRuntimeLibrary, in->ErrorText().c_str());
   }
   input_ = std::move(in);
+  LocateHeader();
 
   // A damaged file is read a second way, once: by the objects found in it.
   const ReadResult read = ReadAndCheck(password);
@@ -138,6 +141,28 @@ void CPDFDoc::OpenIn(DocumentLibrary* library, const char* path, const char* pas
     ThrowPDFFormat(strict.Module.c_str(), strict.Method.c_str(), strict.Type, "%s; not recoverable: %s",
                    strict.Factor.c_str(), reason.c_str());
   }
+}
+
+void CPDFDoc::LocateHeader() {
+  char head[kHeaderWindow + 5];
+  if (input_->Seek(0) != 0) return;
+  const int64_t n = input_->Read(head, sizeof head);
+  // The header is read from the start of what follows.
+  if (input_->Seek(0) != 0 || n < 5) return;
+  const std::string_view bytes(head, static_cast<size_t>(n));
+  if (bytes.starts_with("%PDF-") || bytes.starts_with("%FDF-")) return;
+  size_t at = std::min(bytes.find("%PDF-"), bytes.find("%FDF-"));
+  if (at == std::string_view::npos || at >= static_cast<size_t>(kHeaderWindow)) return;
+  headerOffset_ = static_cast<int64_t>(at);
+  std::unique_ptr<FileLoad> in = OpenInput();
+  if (!in) OpenFailure(CPDFException::kRuntimeLibrary, "ioerror");
+  input_ = std::move(in);
+}
+
+std::unique_ptr<FileLoad> CPDFDoc::OpenInput() const {
+  auto in = std::make_unique<FileLoad>();
+  if (!in->Open(fileName_.c_str(), "rb", headerOffset_)) return nullptr;
+  return in;
 }
 
 CPDFDoc::ReadResult CPDFDoc::ReadAndCheck(const char* password) {

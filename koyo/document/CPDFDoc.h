@@ -88,6 +88,11 @@ public:
   CPDFLineaParams* GetLineaParams() const { return lineaParams_.get(); }
   CPDFHintStream* GetHintStream() const { return hintStream_.get(); }
   bool IsIncremental() const { return incremental_ != 0; }
+  // Where the header starts: readers accept bytes in front of it when it
+  // starts within the first kHeaderWindow bytes, and every offset of the file then counts from
+  // it (this document's reading and the updates it appends do the same).
+  static constexpr int64_t kHeaderWindow = 1024;
+  int64_t HeaderOffset() const { return headerOffset_; }
   // With recovery on (off unless set), a file whose cross-reference
   // sections or trailer cannot be read, or do not lead to its catalog, is
   // read by the objects found in it instead; its next update lists every
@@ -205,6 +210,11 @@ private:
   // the stream its XRefStm names), or a cross-reference stream.
   void ReadSection(StreamLoad& in);
   void OpenIn(DocumentLibrary* library, const char* path, const char* password);
+  // Finds the header within the first kHeaderWindow bytes and, when bytes
+  // come before it, reads the file from the header on.
+  void LocateHeader();
+  // Opens the document's file for reading from the header on.
+  std::unique_ptr<FileLoad> OpenInput() const;
   enum class ReadResult { kRead, kRefused, kDamaged };
   // Reads the sections, adds the update section and checks encryption and
   // the catalog; the error record holds the cause when the result is not kRead.
@@ -284,6 +294,7 @@ private:
   std::unique_ptr<FileLoad> input_;
   uint8_t incremental_ = 0;
   uint8_t linearized_ = 0;
+  int64_t headerOffset_ = 0;
   std::unique_ptr<CPDFLineaParams> lineaParams_;
   std::unique_ptr<CPDFHintStream> hintStream_;
   std::unique_ptr<CPDFXRef> stored_;

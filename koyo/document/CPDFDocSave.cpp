@@ -97,7 +97,7 @@ void CPDFDoc::SaveIn(const char* path, bool incremental, bool linearize) {
     if (save_.pending) {
       // The copy will be as long as the document's file.
       auto out = std::make_unique<PendingFileSave>();
-      if (!out->Open(save_.outputPath.c_str(), input_ ? input_->Size() : -1, pendingReady_)) {
+      if (!out->Open(save_.outputPath.c_str(), input_ ? input_->Size() + headerOffset_ : -1, pendingReady_)) {
         fail(CPDFException::kRuntimeLibrary, out->ErrorText().c_str());
       }
       save_.output = std::move(out);
@@ -110,6 +110,7 @@ void CPDFDoc::SaveIn(const char* path, bool incremental, bool linearize) {
     }
     save_.removeOnClose = 1;
     if (save_.appending) {
+      save_.offsetBase = headerOffset_;
       save_.appendBase = save_.output->Tell();
       if (save_.appendBase < 0) fail(CPDFException::kRuntimeLibrary, save_.output->ErrorText().c_str());
     }
@@ -193,7 +194,7 @@ int64_t CPDFDoc::StoreObjIn(const CPDFObjRef& ref, const CPDFObject* obj, int64_
   if (textEnd) *textEnd = out.Tell();
   out.Apply(EndLine).WriteString("endobj").Apply(EndLine);
   if (out.Error()) ThrowPDF(kDoc, "StoreObj", CPDFException::kRuntimeLibrary, out.ErrorText().c_str());
-  return at;
+  return at - save_.offsetBase;
 }
 
 void CPDFDoc::WriteSection() {
@@ -267,6 +268,7 @@ void CPDFDoc::WriteSection() {
 
   int64_t position = out.Tell();
   if (position < 0 || out.Error()) fail(CPDFException::kRuntimeLibrary, out.ErrorText().c_str());
+  position -= save_.offsetBase;
   save_.xrefStreamNumber = 0;
   if (WritesXRefStream(written)) {
     const int32_t number = XRefStreamNumber(written);
@@ -367,12 +369,16 @@ void CPDFDoc::FlushIn() {
       pendingReady_ = nullptr;
     }
     CommitSection();
+    // A complete file starts with its header.
+    if (!save_.appending) headerOffset_ = 0;
     save_ = CPDFSaveState{};
 
     if (input_) input_->Close();
     input_.reset();
     auto in = std::make_unique<FileLoad>();
-    if (!in->Open(fileName_.c_str(), "rb")) fail(CPDFException::kRuntimeLibrary, in->ErrorText().c_str());
+    if (!in->Open(fileName_.c_str(), "rb", headerOffset_)) {
+      fail(CPDFException::kRuntimeLibrary, in->ErrorText().c_str());
+    }
     input_ = std::move(in);
 
     stored_ = std::make_unique<CPDFXRef>();

@@ -136,6 +136,60 @@ TEST(Recovery, AnObjectAwayFromItsOffsetIsFoundWhenLoaded) {
   }
 }
 
+// Bytes in front of the header, as readers accept them: every offset counts
+// from the header, and so do the offsets of the update appended.
+TEST(Recovery, BytesBeforeTheHeaderShiftEveryOffset) {
+  const std::string good = Replace(TwoPages(), "/Length 30", "/Length 28");
+  struct Case {
+    const char* name;
+    std::string junk;
+    bool opens;
+  } cases[] = {
+      {"a line", "Content-Type: application/pdf\r\n\r\n", true},
+      {"1000 bytes", std::string(999, 'x') + "\n", true},
+      {"1023 bytes", std::string(1022, 'x') + "\n", true},
+      {"1024 bytes", std::string(1023, 'x') + "\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    const std::string bytes = c.junk + good;
+    const std::string path = dir.Write("junk.pdf", bytes);
+    CPDFDoc doc;
+    if (!c.opens) {
+      ASSERT_FALSE(doc.Open(nullptr, path.c_str(), nullptr));
+      EXPECT_EQ(doc.GetError().Module, "CPDFHeader");
+      continue;
+    }
+    ASSERT_TRUE(doc.Open(nullptr, path.c_str(), nullptr)) << Describe(doc.GetError());
+    EXPECT_EQ(doc.HeaderOffset(), static_cast<int64_t>(c.junk.size()));
+    EXPECT_FALSE(doc.IsRecovered());
+    EXPECT_EQ(doc.GetPageCount(), 2);
+    ASSERT_NE(doc.GetPage(1), nullptr) << Describe(doc.GetError());
+    ASSERT_TRUE(doc.UpdateObj(CPDFObjRef(4, 0))) << Describe(doc.GetError());
+    ASSERT_TRUE(doc.Save(path.c_str(), true, false) && doc.Flush()) << Describe(doc.GetError());
+    // Read again by the same document after the update.
+    ASSERT_NE(doc.GetObj(CPDFObjRef(5, 0)), nullptr) << Describe(doc.GetError());
+    const std::string copy = dir.Path("whole.pdf");
+    ASSERT_TRUE(doc.Save(copy.c_str(), false, false) && doc.Flush()) << Describe(doc.GetError());
+    doc.Close();
+
+    const std::string saved = test::ReadAll(path);
+    EXPECT_EQ(saved.compare(0, bytes.size(), bytes), 0) << "the original bytes stay in front";
+    const test::WrittenSection update = test::ReadSection(saved.substr(c.junk.size()), test::LastStartXRef(saved));
+    ASSERT_TRUE(update.ok) << update.error;
+    ASSERT_TRUE(update.entries.count(4));
+    EXPECT_TRUE(test::ObjectAt(saved.substr(c.junk.size()), update.entries.at(4).offset, 4, 0));
+    EXPECT_EQ(test::ReadAll(copy).rfind("%PDF-", 0), 0u) << "a complete file starts with its header";
+    for (const std::string& file : {path, copy}) {
+      CPDFDoc again;
+      ASSERT_TRUE(again.Open(nullptr, file.c_str(), nullptr)) << Describe(again.GetError());
+      ASSERT_NE(again.GetPage(1), nullptr) << Describe(again.GetError());
+      KOYO_EXPECT_QPDF_ACCEPTS(file);
+    }
+  }
+}
+
 TEST(Recovery, FilesWithNothingToRecoverAreRefusedWithTheReason) {
   struct Case {
     const char* name;
