@@ -96,6 +96,7 @@ void CPDFDoc::Close() {
   relocated_.clear();
   linearized_ = 0;
   headerOffset_ = 0;
+  lastXRefOffset_ = -1;
   lineaParams_.reset();
   hintStream_.reset();
   security_.reset();
@@ -210,14 +211,16 @@ void CPDFDoc::RealizeSections() {
   // startxref 0; the section before the update then follows the real startxref.
   if (trailers_.size() > 1 && trailers_[1]->GetStartXRef() == 0) {
     linearized_ = 1;
+    // Without a section that names another one, the update follows the
+    // section the end of the file names (Prev 0 would name no section).
+    int64_t prev = lastXRefOffset_;
     for (size_t i = 1; i < trailers_.size(); ++i) {
       if (trailers_[i]->GetStartXRef() != 0) {
-        if (!GetTrailer()->Set_Prev(trailers_[i]->GetStartXRef())) {
-          OpenFailure(CPDFException::kInternal, "CPDFTrailer::Set_Prev()");
-        }
+        prev = trailers_[i]->GetStartXRef();
         break;
       }
     }
+    if (prev >= 0 && !GetTrailer()->Set_Prev(prev)) OpenFailure(CPDFException::kInternal, "CPDFTrailer::Set_Prev()");
   }
 }
 
@@ -393,6 +396,7 @@ void CPDFDoc::LocateLastXRef(StreamLoad& in) {
   if (!in.GetToken(token, sizeof token)) SerializeFailure("ioerror");
   int64_t offset = DecimalOffset(token);
   if (offset < 0 || in.Seek(offset) != 0) SerializeFailure("ioerror");
+  lastXRefOffset_ = offset;
 }
 
 }  // namespace koyo

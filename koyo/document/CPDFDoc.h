@@ -271,6 +271,8 @@ private:
   void SetDocInfoIn();
   CPDFInfoDict* TypedInfo(CPDFObject* value, CPDFObjRef& ref);
   void MergeSections();
+  // Whether the document's file ends with a line end (or cannot be read).
+  bool EndsWithLineEnd() const;
   void WriteSection();
   void CommitSection();
   // Whether the section is written as a cross-reference stream, the number
@@ -295,6 +297,8 @@ private:
   uint8_t incremental_ = 0;
   uint8_t linearized_ = 0;
   int64_t headerOffset_ = 0;
+  // The offset the last startxref of the file names.
+  int64_t lastXRefOffset_ = -1;
   std::unique_ptr<CPDFLineaParams> lineaParams_;
   std::unique_ptr<CPDFHintStream> hintStream_;
   std::unique_ptr<CPDFXRef> stored_;

@@ -113,6 +113,12 @@ void CPDFDoc::SaveIn(const char* path, bool incremental, bool linearize) {
       save_.offsetBase = headerOffset_;
       save_.appendBase = save_.output->Tell();
       if (save_.appendBase < 0) fail(CPDFException::kRuntimeLibrary, save_.output->ErrorText().c_str());
+      // The update starts on a line of its own: a file whose last line has no
+      // end would otherwise run its last token into the first object written.
+      if (!EndsWithLineEnd()) {
+        save_.output->Apply(EndLine);
+        if (save_.output->Error()) fail(CPDFException::kRuntimeLibrary, save_.output->ErrorText().c_str());
+      }
     }
 
     if (!incremental) MergeSections();
@@ -124,6 +130,14 @@ void CPDFDoc::SaveIn(const char* path, bool incremental, bool linearize) {
     ReleaseSaveState();
     throw;
   }
+}
+
+bool CPDFDoc::EndsWithLineEnd() const {
+  const int64_t size = input_ ? input_->Size() : -1;
+  if (size <= 0) return true;
+  char last = 0;
+  const bool read = input_->Seek(size - 1) == 0 && input_->Read(&last, 1) == 1;
+  return !read || last == '\n' || last == '\r';
 }
 
 void CPDFDoc::MergeSections() {

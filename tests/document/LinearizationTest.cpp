@@ -116,6 +116,28 @@ TEST(Linearization, AnUpdateFollowsTheMainSectionAndEndsTheLinearization) {
   KOYO_EXPECT_QPDF_ACCEPTS(path);
 }
 
+// A first-page section that names no main section (its Prev lost): the
+// update follows the section the end of the file names, never offset 0.
+TEST(Linearization, AFirstPageSectionWithoutPrevIsFollowedByTheUpdate) {
+  std::string text = ReadAll(Fixture("qpdf-linearized-1.3.pdf"));
+  const size_t prev = text.find("/Prev ");
+  ASSERT_NE(prev, std::string::npos);
+  ASSERT_LT(prev, text.find("startxref"));
+  text.replace(prev, 6, "/Pref ");
+  ScratchDir dir;
+  const std::string path = dir.Write("first-page-only.pdf", text);
+  {
+    CPDFDoc doc;
+    ASSERT_TRUE(doc.Open(nullptr, path.c_str(), nullptr)) << Describe(doc.GetError());
+    EXPECT_TRUE(doc.IsLinearized());
+    EXPECT_EQ(doc.GetTrailer()->GetPrevOffset(), test::LastStartXRef(text));
+    ASSERT_TRUE(doc.Save(path.c_str(), true, false) && doc.Flush()) << Describe(doc.GetError());
+  }
+  CPDFDoc again;
+  ASSERT_TRUE(again.Open(nullptr, path.c_str(), nullptr)) << Describe(again.GetError());
+  EXPECT_FALSE(again.IsLinearized());
+}
+
 // Edits of the linearized fixture that keep every offset: the strict open
 // then fails as a file that says it is linearized and is not.
 TEST(Linearization, AFileThatSaysItIsLinearizedNeedsItsParameters) {

@@ -214,6 +214,29 @@ TEST(SaveComplete, AnotherPathGetsOneMergedSectionWithoutPrev) {
   KOYO_EXPECT_QPDF_ACCEPTS(target);
 }
 
+// A file whose last line has no line end: the update starts on a line of its
+// own, so that the file's last token and the first object stay apart.
+TEST(SaveIncremental, UpdateStartsOnANewLineAfterAFileWithoutALastLineEnd) {
+  const std::string original = SampleDocument();
+  ASSERT_EQ(original.back(), '\n');
+  for (const std::string& cut : {original.substr(0, original.size() - 1), original + "%comment"}) {
+    ScratchDir dir;
+    const std::string path = dir.Write("no-line-end.pdf", cut);
+    {
+      CPDFDoc doc;
+      ASSERT_TRUE(doc.Open(nullptr, path.c_str(), nullptr)) << Describe(doc.GetError());
+      ASSERT_TRUE(doc.Save(path.c_str(), true, false) && doc.Flush()) << Describe(doc.GetError());
+    }
+    const std::string saved = ReadAll(path);
+    ASSERT_EQ(saved.compare(0, cut.size(), cut), 0);
+    EXPECT_EQ(saved.compare(cut.size(), 2, "\r\n"), 0) << saved.substr(cut.size(), 20);
+    CPDFDoc again;
+    ASSERT_TRUE(again.Open(nullptr, path.c_str(), nullptr)) << Describe(again.GetError());
+    EXPECT_EQ(again.GetPageCount(), 1) << Describe(again.GetError());
+    KOYO_EXPECT_QPDF_ACCEPTS(path);
+  }
+}
+
 // An FDF file is always saved whole: every object of every section goes into
 // the one section written, not only those changed since it was opened.
 TEST(SaveComplete, FdfFileKeepsEveryObjectOfEverySection) {
