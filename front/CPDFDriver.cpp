@@ -1,6 +1,8 @@
 #include "front/CPDFDriver.h"
 
+#include <climits>
 #include <map>
+#include <string>
 #include <memory>
 #include <optional>
 #include <set>
@@ -39,6 +41,15 @@ using koyo::CPDFException;
 using koyo::CPDFDoc;
 using koyo::CPDFObject;
 using koyo::CPDFObjRef;
+
+namespace {
+// A number written beyond the 32-bit range reads as the largest one.
+std::string MissingObjectText(const CPDFObjRef& ref) {
+  if (ref.GetObjNum() == INT32_MAX) return "refers to an object number beyond the 32-bit range";
+  return "refers to object " + std::to_string(ref.GetObjNum()) + " " + std::to_string(ref.GetGenNum()) +
+         ", which is not in the file";
+}
+}  // namespace
 
 // What became of each indirect font met so far, so that a font met in many
 // places is examined once: replaced (no reason), or left for a reason, with
@@ -214,7 +225,18 @@ void CPDFDriver::VisitFont(const FontPlace& place, const std::string& name, koyo
   CPDFObjRef ref;
   doc_->ClearError();
   CPDFObject* resolved = CPDFObject::Resolve(doc_, value, &ref);
-  if (!resolved) ThrowDriverFailure(&doc_->GetError(), "cannot get PDF Font: %s", name.c_str());
+  if (!resolved) {
+    // A reference to an object that is not in the file reads as nothing and
+    // leaves no record: the failure still says why.
+    koyo::CPDFException why = doc_->GetError();
+    if (why.IsEmpty()) {
+      why = ref.IsValid() ? CPDFException("CPDFDoc", "GetObj", CPDFException::kInvalidFormat, "")
+                          : CPDFException("CPDFDict", "GetValue", CPDFException::kInvalidFormat,
+                                          "the Font entry has no value");
+      if (ref.IsValid()) why.Factor = MissingObjectText(ref);
+    }
+    ThrowDriverFailure(&why, "cannot get PDF Font: %s", name.c_str());
+  }
   if (!resolved->IsType(CPDFObject::kDict)) {
     // Not a font dictionary at all: it names no font to look up.
     if (observer_) observer_->OnSkipped(visit, SkipReason::kNotInstalled);

@@ -241,6 +241,9 @@ def cases():
     files["garbage-after-eof-400.pdf"] = data + bytes((i * 7 + 3) % 256 for i in range(400))
     files["garbage-after-eof-100.pdf"] = data + b"garbage " * 12 + b"\n"
 
+    # Bytes in front of the header (a mail or web header left in): offsets count from "%PDF-".
+    files["bytes-before-header.pdf"] = b"Content-Type: application/pdf\r\n\r\n" + data
+
     # Offsets that lead nowhere.
     files["startxref-beyond-file.pdf"] = build(base_objects(), startxref=10 ** 7).data
     files["startxref-negative.pdf"] = build(base_objects(), startxref=-40).data

@@ -6,7 +6,10 @@
 #include <cstring>
 #include <limits>
 #include <set>
+#include <string_view>
 
+#include "koyo/document/CPDFHintStream.h"
+#include "koyo/document/CPDFLineaParams.h"
 #include "koyo/document/DocumentLibrary.h"
 #include "koyo/document/XRefStream.h"
 #include "koyo/object/Boundary.h"
@@ -88,7 +91,14 @@ void CPDFDoc::Close() {
   pendingReady_ = nullptr;
   incremental_ = 0;
   recovered_ = false;
+  searched_ = false;
+  found_.clear();
+  relocated_.clear();
   linearized_ = 0;
+  headerOffset_ = 0;
+  lastXRefOffset_ = -1;
+  lineaParams_.reset();
+  hintStream_.reset();
   security_.reset();
   encryptRef_ = CPDFObjRef();
 }
@@ -119,6 +129,7 @@ void CPDFDoc::OpenIn(DocumentLibrary* library, const char* path, const char* pas
     OpenFailure(CPDFException::kRuntimeLibrary, in->ErrorText().c_str());
   }
   input_ = std::move(in);
+  LocateHeader();
 
   // A damaged file is read a second way, once: by the objects found in it.
   const ReadResult read = ReadAndCheck(password);
@@ -133,6 +144,28 @@ void CPDFDoc::OpenIn(DocumentLibrary* library, const char* path, const char* pas
   }
 }
 
+void CPDFDoc::LocateHeader() {
+  char head[kHeaderWindow + 5];
+  if (input_->Seek(0) != 0) return;
+  const int64_t n = input_->Read(head, sizeof head);
+  // The header is read from the start of what follows.
+  if (input_->Seek(0) != 0 || n < 5) return;
+  const std::string_view bytes(head, static_cast<size_t>(n));
+  if (bytes.starts_with("%PDF-") || bytes.starts_with("%FDF-")) return;
+  size_t at = std::min(bytes.find("%PDF-"), bytes.find("%FDF-"));
+  if (at == std::string_view::npos || at >= static_cast<size_t>(kHeaderWindow)) return;
+  headerOffset_ = static_cast<int64_t>(at);
+  std::unique_ptr<FileLoad> in = OpenInput();
+  if (!in) OpenFailure(CPDFException::kRuntimeLibrary, "ioerror");
+  input_ = std::move(in);
+}
+
+std::unique_ptr<FileLoad> CPDFDoc::OpenInput() const {
+  auto in = std::make_unique<FileLoad>();
+  if (!in->Open(fileName_.c_str(), "rb", headerOffset_)) return nullptr;
+  return in;
+}
+
 CPDFDoc::ReadResult CPDFDoc::ReadAndCheck(const char* password) {
   bool structure = false;
   try {
@@ -140,6 +173,11 @@ CPDFDoc::ReadResult CPDFDoc::ReadAndCheck(const char* password) {
     RealizeSections();
     structure = true;
     CheckEncryption(password);
+    if (linearized_) {
+      ReadLinearization();
+    } else {
+      ProbeLinearization();
+    }
     CheckRoot();
     return ReadResult::kRead;
   } catch (const CPDFException& failure) {
@@ -173,14 +211,16 @@ void CPDFDoc::RealizeSections() {
   // startxref 0; the section before the update then follows the real startxref.
   if (trailers_.size() > 1 && trailers_[1]->GetStartXRef() == 0) {
     linearized_ = 1;
+    // Without a section that names another one, the update follows the
+    // section the end of the file names (Prev 0 would name no section).
+    int64_t prev = lastXRefOffset_;
     for (size_t i = 1; i < trailers_.size(); ++i) {
       if (trailers_[i]->GetStartXRef() != 0) {
-        if (!GetTrailer()->Set_Prev(trailers_[i]->GetStartXRef())) {
-          OpenFailure(CPDFException::kInternal, "CPDFTrailer::Set_Prev()");
-        }
+        prev = trailers_[i]->GetStartXRef();
         break;
       }
     }
+    if (prev >= 0 && !GetTrailer()->Set_Prev(prev)) OpenFailure(CPDFException::kInternal, "CPDFTrailer::Set_Prev()");
   }
 }
 
@@ -356,6 +396,7 @@ void CPDFDoc::LocateLastXRef(StreamLoad& in) {
   if (!in.GetToken(token, sizeof token)) SerializeFailure("ioerror");
   int64_t offset = DecimalOffset(token);
   if (offset < 0 || in.Seek(offset) != 0) SerializeFailure("ioerror");
+  lastXRefOffset_ = offset;
 }
 
 }  // namespace koyo

@@ -20,7 +20,9 @@
 
 namespace koyo {
 
+class CPDFHintStream;
 class CPDFInfoDict;
+class CPDFLineaParams;
 class CPDFPage;
 class CPDFPages;
 class DocumentLibrary;
@@ -80,13 +82,28 @@ public:
   CPDFHeader* GetHeader() const { return header_.get(); }
   bool IsFDF() const override { return header_ && header_->IsFDF(); }
   bool IsLinearized() const { return linearized_ != 0; }
+  // A linearized file's parameter dictionary and primary hint stream, read
+  // at open (Linearization.cpp); null for any other file. The hint stream is
+  // null when H does not lead to one.
+  CPDFLineaParams* GetLineaParams() const { return lineaParams_.get(); }
+  CPDFHintStream* GetHintStream() const { return hintStream_.get(); }
   bool IsIncremental() const { return incremental_ != 0; }
+  // Where the header starts: readers accept bytes in front of it when it
+  // starts within the first kHeaderWindow bytes, and every offset of the file then counts from
+  // it (this document's reading and the updates it appends do the same).
+  static constexpr int64_t kHeaderWindow = 1024;
+  int64_t HeaderOffset() const { return headerOffset_; }
   // With recovery on (off unless set), a file whose cross-reference
   // sections or trailer cannot be read, or do not lead to its catalog, is
   // read by the objects found in it instead; its next update lists every
   // object of the file. IsRecovered says that happened.
   void SetRecoverDamaged(bool on) { recoverDamaged_ = on; }
   bool IsRecovered() const { return recovered_; }
+  // With recovery on, an object whose offset does not hold its "num gen obj"
+  // when it is loaded is looked for in the file instead (the file is searched
+  // once); the next update lists it where it was found. The number of
+  // objects found that way.
+  size_t RelocatedCount() const { return relocated_.size(); }
 
   // The newest section's parts; null when there is none.
   CPDFBody* GetBody() const { return bodies_.empty() ? nullptr : bodies_.front().get(); }
@@ -193,6 +210,11 @@ private:
   // the stream its XRefStm names), or a cross-reference stream.
   void ReadSection(StreamLoad& in);
   void OpenIn(DocumentLibrary* library, const char* path, const char* password);
+  // Finds the header within the first kHeaderWindow bytes and, when bytes
+  // come before it, reads the file from the header on.
+  void LocateHeader();
+  // Opens the document's file for reading from the header on.
+  std::unique_ptr<FileLoad> OpenInput() const;
   enum class ReadResult { kRead, kRefused, kDamaged };
   // Reads the sections, adds the update section and checks encryption and
   // the catalog; the error record holds the cause when the result is not kRead.
@@ -209,8 +231,22 @@ private:
   void AddUpdateSection(const char* method);
   void CheckEncryption(const char* password);
   void CheckRoot();
+  // The linearization dictionary at the front of a linearized file and the
+  // hint stream it names; fails when the file says it is linearized and has
+  // no such dictionary.
+  void ReadLinearization();
+  // A file whose newest section is a cross-reference stream need not end it
+  // with startxref 0: it is linearized when its first object is a
+  // linearization dictionary whose length is the file's. Never fails.
+  void ProbeLinearization();
+  std::unique_ptr<CPDFObject> ReadObjectAt(int64_t offset);
   CPDFObject* GetObjIn(const CPDFObjRef& ref);
   std::unique_ptr<CPDFObject> LoadObjIn(const CPDFObjRef& ref, int64_t offset);
+  // LoadObjIn at the entry's offset, falling back to where the object is
+  // found in the file (Recovery.cpp); the entry then takes that offset.
+  std::unique_ptr<CPDFObject> LoadOrRelocate(const CPDFObjRef& ref, XRefEntry& entry);
+  // Where "num gen obj" of ref starts in the file, by a search made once; -1 when not found.
+  int64_t FoundOffset(const CPDFObjRef& ref);
   // An object kept in an object stream (ObjectStream.cpp).
   struct ObjectStreamData {
     struct Member {
@@ -235,6 +271,8 @@ private:
   void SetDocInfoIn();
   CPDFInfoDict* TypedInfo(CPDFObject* value, CPDFObjRef& ref);
   void MergeSections();
+  // Whether the document's file ends with a line end (or cannot be read).
+  bool EndsWithLineEnd() const;
   void WriteSection();
   void CommitSection();
   // Whether the section is written as a cross-reference stream, the number
@@ -258,11 +296,21 @@ private:
   std::unique_ptr<FileLoad> input_;
   uint8_t incremental_ = 0;
   uint8_t linearized_ = 0;
+  int64_t headerOffset_ = 0;
+  // The offset the last startxref of the file names.
+  int64_t lastXRefOffset_ = -1;
+  std::unique_ptr<CPDFLineaParams> lineaParams_;
+  std::unique_ptr<CPDFHintStream> hintStream_;
   std::unique_ptr<CPDFXRef> stored_;
   CPDFSaveState save_;
   bool keepOutputOnClose_ = false;
   bool recoverDamaged_ = false;
   bool recovered_ = false;
+  // The search of the file made for objects not at their offsets: number to
+  // generation and offset; and the entries corrected by it.
+  bool searched_ = false;
+  std::map<int32_t, std::pair<int32_t, int64_t>> found_;
+  std::map<int32_t, XRefEntry> relocated_;
   // Set by SetPendingCopy until a save has made the copy the document's file.
   std::string pendingCopy_;
   std::function<bool()> pendingReady_;

@@ -83,12 +83,12 @@ CPDFObject* CPDFDoc::GetObjIn(const CPDFObjRef& ref) {
     if (CPDFObject* obj = bodies_[i]->GetObj(ref)) return obj;
     // Written out and unloaded by the running save.
     if (stored_ && stored_->GetEntry(ref.GetObjNum())) return nullptr;
-    const XRefEntry* entry = xrefs_[i]->GetEntry(ref.GetObjNum());
+    XRefEntry* entry = xrefs_[i]->GetEntry(ref.GetObjNum());
     if (!entry || !entry->inUse) continue;
     // A compressed object has generation 0; another generation names nothing.
     if (entry->stream && ref.GetGenNum() != 0) return nullptr;
     std::unique_ptr<CPDFObject> loaded =
-        entry->stream ? LoadCompressedChecked(ref, *entry) : LoadObjIn(ref, entry->offset);
+        entry->stream ? LoadCompressedChecked(ref, *entry) : LoadOrRelocate(ref, *entry);
     if (!loaded) ThrowPDF(kDoc, "GetObj", CPDFException::kInternal, "CPDFDoc::LoadObj()");
     CPDFObject* obj = loaded.get();
     if (!bodies_[i]->SetObj(ref, obj)) ThrowPDF(kDoc, "GetObj", CPDFException::kInternal, "CPDFBody::SetObj()");

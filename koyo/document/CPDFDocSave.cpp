@@ -97,7 +97,7 @@ void CPDFDoc::SaveIn(const char* path, bool incremental, bool linearize) {
     if (save_.pending) {
       // The copy will be as long as the document's file.
       auto out = std::make_unique<PendingFileSave>();
-      if (!out->Open(save_.outputPath.c_str(), input_ ? input_->Size() : -1, pendingReady_)) {
+      if (!out->Open(save_.outputPath.c_str(), input_ ? input_->Size() + headerOffset_ : -1, pendingReady_)) {
         fail(CPDFException::kRuntimeLibrary, out->ErrorText().c_str());
       }
       save_.output = std::move(out);
@@ -110,11 +110,18 @@ void CPDFDoc::SaveIn(const char* path, bool incremental, bool linearize) {
     }
     save_.removeOnClose = 1;
     if (save_.appending) {
+      save_.offsetBase = headerOffset_;
       save_.appendBase = save_.output->Tell();
       if (save_.appendBase < 0) fail(CPDFException::kRuntimeLibrary, save_.output->ErrorText().c_str());
+      // The update starts on a line of its own: a file whose last line has no
+      // end would otherwise run its last token into the first object written.
+      if (!EndsWithLineEnd()) {
+        save_.output->Apply(EndLine);
+        if (save_.output->Error()) fail(CPDFException::kRuntimeLibrary, save_.output->ErrorText().c_str());
+      }
     }
 
-    if (!IsFDF() && !incremental) MergeSections();
+    if (!incremental) MergeSections();
     if (!incremental) {
       header_->Write(*save_.output);
       if (save_.output->Error()) fail(CPDFException::kRuntimeLibrary, save_.output->ErrorText().c_str());
@@ -123,6 +130,14 @@ void CPDFDoc::SaveIn(const char* path, bool incremental, bool linearize) {
     ReleaseSaveState();
     throw;
   }
+}
+
+bool CPDFDoc::EndsWithLineEnd() const {
+  const int64_t size = input_ ? input_->Size() : -1;
+  if (size <= 0) return true;
+  char last = 0;
+  const bool read = input_->Seek(size - 1) == 0 && input_->Read(&last, 1) == 1;
+  return !read || last == '\n' || last == '\r';
 }
 
 void CPDFDoc::MergeSections() {
@@ -193,7 +208,7 @@ int64_t CPDFDoc::StoreObjIn(const CPDFObjRef& ref, const CPDFObject* obj, int64_
   if (textEnd) *textEnd = out.Tell();
   out.Apply(EndLine).WriteString("endobj").Apply(EndLine);
   if (out.Error()) ThrowPDF(kDoc, "StoreObj", CPDFException::kRuntimeLibrary, out.ErrorText().c_str());
-  return at;
+  return at - save_.offsetBase;
 }
 
 void CPDFDoc::WriteSection() {
@@ -226,6 +241,10 @@ void CPDFDoc::WriteSection() {
     for (const auto& [number, entry] : xrefs_.back()->GetEntries()) {
       if (entry.inUse && number <= written.Count() && !xref->GetEntry(number)) written.SetEntry(entry);
     }
+  }
+  // Objects found away from their offsets are listed where they are.
+  for (const auto& [number, entry] : relocated_) {
+    if (number <= written.Count() && !xref->GetEntry(number)) written.SetEntry(entry);
   }
   for (XRefEntry entry : inUse) {
     CPDFObjRef ref(entry.objNum, entry.genNum);
@@ -263,6 +282,7 @@ void CPDFDoc::WriteSection() {
 
   int64_t position = out.Tell();
   if (position < 0 || out.Error()) fail(CPDFException::kRuntimeLibrary, out.ErrorText().c_str());
+  position -= save_.offsetBase;
   save_.xrefStreamNumber = 0;
   if (WritesXRefStream(written)) {
     const int32_t number = XRefStreamNumber(written);
@@ -363,12 +383,16 @@ void CPDFDoc::FlushIn() {
       pendingReady_ = nullptr;
     }
     CommitSection();
+    // A complete file starts with its header.
+    if (!save_.appending) headerOffset_ = 0;
     save_ = CPDFSaveState{};
 
     if (input_) input_->Close();
     input_.reset();
     auto in = std::make_unique<FileLoad>();
-    if (!in->Open(fileName_.c_str(), "rb")) fail(CPDFException::kRuntimeLibrary, in->ErrorText().c_str());
+    if (!in->Open(fileName_.c_str(), "rb", headerOffset_)) {
+      fail(CPDFException::kRuntimeLibrary, in->ErrorText().c_str());
+    }
     input_ = std::move(in);
 
     stored_ = std::make_unique<CPDFXRef>();

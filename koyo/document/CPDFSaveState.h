@@ -38,6 +38,9 @@ struct CPDFSaveState {
   uint8_t pending = 0;
   // Length of the document's file before an append; -1 otherwise.
   int64_t appendBase = -1;
+  // Subtracted from output positions to give the offsets written: the bytes
+  // in front of the header of a file being appended to.
+  int64_t offsetBase = 0;
 
   // Written by the last section write, applied when Flush completes: the new
   // offset of every object listed in use, where the cross-reference section

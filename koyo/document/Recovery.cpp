@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "koyo/document/CPDFDoc.h"
+#include "koyo/document/CPDFHintStream.h"
+#include "koyo/document/CPDFLineaParams.h"
 #include "koyo/object/Boundary.h"
 #include "koyo/object/CPDFException.h"
 #include "koyo/object/CPDFInt.h"
@@ -155,6 +157,8 @@ bool CPDFDoc::Recover(const char* password) {
   loading_.clear();
   objectStreams_.clear();
   linearized_ = 0;
+  lineaParams_.reset();
+  hintStream_.reset();
   error_.Clear();
   try {
     RecoverIn();
@@ -282,6 +286,42 @@ void CPDFDoc::TakeRecoveredTrailer(const std::string& bytes, const std::vector<i
     CPDFAtom* copy = CPDFTrailer::CopyKeepingReferences(entry->value);
     if (copy) dict.Insert(key, copy);
   }
+}
+
+std::unique_ptr<CPDFObject> CPDFDoc::LoadOrRelocate(const CPDFObjRef& ref, XRefEntry& entry) {
+  try {
+    return LoadObjIn(ref, entry.offset);
+  } catch (const CPDFException& failure) {
+    // Only an object that is not where its entry says is looked for; one
+    // that is there and cannot be read stays a failure.
+    if (!recoverDamaged_ || recovered_ || failure.Module != kDoc || failure.Method != "LoadObj") throw;
+    const int64_t at = FoundOffset(ref);
+    if (at < 0 || at == entry.offset) throw;
+    std::unique_ptr<CPDFObject> obj = LoadObjIn(ref, at);
+    entry.offset = at;
+    relocated_[ref.GetObjNum()] = entry;
+    error_.Clear();
+    return obj;
+  }
+}
+
+int64_t CPDFDoc::FoundOffset(const CPDFObjRef& ref) {
+  if (!searched_) {
+    searched_ = true;
+    const int64_t size = input_ ? input_->Size() : -1;
+    std::string bytes;
+    // An object being read around this one goes on from where it was.
+    const int64_t position = input_ ? input_->Tell() : -1;
+    if (size > 0 && input_->Seek(0) == 0) {
+      bytes.resize(static_cast<size_t>(size));
+      if (input_->Read(bytes.data(), size) != size) bytes.clear();
+    }
+    if (position >= 0) input_->Seek(position);
+    for (const auto& [number, o] : Scan(bytes).objects) found_[number] = {o.generation, o.offset};
+  }
+  auto it = found_.find(ref.GetObjNum());
+  if (it == found_.end() || it->second.first != ref.GetGenNum()) return -1;
+  return it->second.second;
 }
 
 bool CPDFDoc::RootIsCatalog(const CPDFDict& dict) {

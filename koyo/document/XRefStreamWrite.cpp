@@ -8,6 +8,10 @@
 #include <vector>
 
 #include "koyo/document/CPDFDoc.h"
+#include "koyo/filter/CPDFFlateFilter.h"
+#include "koyo/filter/FilterCall.h"
+#include "koyo/filter/FilterOutput.h"
+#include "koyo/filter/Predictor.h"
 #include "koyo/object/CPDFNumber.h"
 #include "koyo/object/ObjectWriter.h"
 #include "koyo/object/StreamSave.h"
@@ -39,6 +43,21 @@ bool WriterKey(const CPDFName& key) {
     if (key == k) return true;
   }
   return false;
+}
+
+// The rows compressed as writers usually store them: each row takes the PNG
+// Up filter (the difference from the row above, which leaves runs of zeros
+// where offsets change little), then Flate.
+std::string CompressRows(const std::string& rows, int32_t rowWidth) {
+  PredictorParams params;
+  params.predictor = 12;
+  params.columns = rowWidth;
+  FilterCall call("CPDFDoc", "Serialize", FilterRun{});
+  FilterOutput predicted(INT64_MAX, "CPDFDoc", "Serialize");
+  ApplyPredictor(params, reinterpret_cast<const uint8_t*>(rows.data()), rows.size(), predicted, call);
+  FilterOutput packed(INT64_MAX, "CPDFDoc", "Serialize");
+  CPDFFlateFilter::Deflate(predicted.Data(), predicted.Size(), packed, call);
+  return std::string(reinterpret_cast<const char*>(packed.Data()), packed.Size());
 }
 
 }  // namespace
@@ -102,6 +121,10 @@ void CPDFDoc::WriteXRefStream(StreamSave& out, const CPDFXRef& written, int64_t 
     out.WriteInt(runs[i].first).Put(' ').WriteInt(runs[i].second);
   }
   out.Put(']').Apply(EndLine);
+  const int32_t rowWidth = 1 + w2 + w3;
+  data = CompressRows(data, rowWidth);
+  out.WriteString("/Filter /FlateDecode").Apply(EndLine);
+  out.WriteString("/DecodeParms << /Columns ").WriteInt(rowWidth).WriteString(" /Predictor 12 >>").Apply(EndLine);
   out.WriteString("/Length ").WriteInt(static_cast<int64_t>(data.size())).Apply(EndLine);
   const CPDFTrailer& trailer = *GetTrailer();
   if (trailer.GetDict().HasKey("Prev") && trailer.GetPrevOffset() >= 0) {

@@ -84,6 +84,112 @@ TEST(Recovery, DamagedFilesOpenAndTheirUpdateReadsStrictly) {
   }
 }
 
+// Sections that read but whose entry for one object is wrong: the object is
+// looked for when it is loaded, and the update lists it where it was found.
+TEST(Recovery, AnObjectAwayFromItsOffsetIsFoundWhenLoaded) {
+  // The content stream's Length made exact, so that only the damage is checked.
+  const std::string good = Replace(TwoPages(), "/Length 30", "/Length 28");
+  const int64_t page = static_cast<int64_t>(good.find("4 0 obj"));
+  const std::string entry = PdfBuilder::Field(page, 10) + " 00000 n";
+  auto pointing = [&](int64_t offset) { return Replace(good, entry, PdfBuilder::Field(offset, 10) + " 00000 n"); };
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"beyond the end", pointing(9999999999)},
+      {"inside the object", pointing(page + 9)},
+      {"at another object", pointing(static_cast<int64_t>(good.find("5 0 obj")))},
+      {"before the header", pointing(0)},
+  };
+  ScratchDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = dir.Write("damaged.pdf", c.bytes);
+    {
+      CPDFDoc strict;
+      ASSERT_TRUE(strict.Open(nullptr, path.c_str(), nullptr)) << Describe(strict.GetError());
+      EXPECT_EQ(strict.GetPage(1), nullptr);
+      EXPECT_EQ(strict.GetError().Module, "CPDFDoc");
+      EXPECT_EQ(strict.RelocatedCount(), 0u);
+    }
+    CPDFDoc doc;
+    doc.SetRecoverDamaged(true);
+    ASSERT_TRUE(doc.Open(nullptr, path.c_str(), nullptr)) << Describe(doc.GetError());
+    EXPECT_FALSE(doc.IsRecovered()) << "the sections were read";
+    EXPECT_NE(doc.GetPage(0), nullptr) << Describe(doc.GetError());
+    ASSERT_NE(doc.GetPage(1), nullptr) << Describe(doc.GetError());
+    EXPECT_TRUE(doc.GetError().IsEmpty()) << Describe(doc.GetError());
+    EXPECT_EQ(doc.RelocatedCount(), 1u);
+    ASSERT_TRUE(doc.Save(path.c_str(), true, false) && doc.Flush()) << Describe(doc.GetError());
+    doc.Close();
+
+    const std::string saved = test::ReadAll(path);
+    EXPECT_EQ(saved.compare(0, c.bytes.size(), c.bytes), 0) << "the original bytes stay in front";
+    const test::WrittenSection update = test::ReadSection(saved, test::LastStartXRef(saved));
+    ASSERT_TRUE(update.ok) << update.error;
+    ASSERT_TRUE(update.entries.count(4));
+    EXPECT_EQ(update.entries.at(4).offset, page);
+    CPDFDoc again;
+    ASSERT_TRUE(again.Open(nullptr, path.c_str(), nullptr)) << Describe(again.GetError());
+    ASSERT_NE(again.GetPage(1), nullptr) << Describe(again.GetError());
+    KOYO_EXPECT_QPDF_ACCEPTS(path);
+  }
+}
+
+// Bytes in front of the header, as readers accept them: every offset counts
+// from the header, and so do the offsets of the update appended.
+TEST(Recovery, BytesBeforeTheHeaderShiftEveryOffset) {
+  const std::string good = Replace(TwoPages(), "/Length 30", "/Length 28");
+  struct Case {
+    const char* name;
+    std::string junk;
+    bool opens;
+  } cases[] = {
+      {"a line", "Content-Type: application/pdf\r\n\r\n", true},
+      {"1000 bytes", std::string(999, 'x') + "\n", true},
+      {"1023 bytes", std::string(1022, 'x') + "\n", true},
+      {"1024 bytes", std::string(1023, 'x') + "\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    const std::string bytes = c.junk + good;
+    const std::string path = dir.Write("junk.pdf", bytes);
+    CPDFDoc doc;
+    if (!c.opens) {
+      ASSERT_FALSE(doc.Open(nullptr, path.c_str(), nullptr));
+      EXPECT_EQ(doc.GetError().Module, "CPDFHeader");
+      continue;
+    }
+    ASSERT_TRUE(doc.Open(nullptr, path.c_str(), nullptr)) << Describe(doc.GetError());
+    EXPECT_EQ(doc.HeaderOffset(), static_cast<int64_t>(c.junk.size()));
+    EXPECT_FALSE(doc.IsRecovered());
+    EXPECT_EQ(doc.GetPageCount(), 2);
+    ASSERT_NE(doc.GetPage(1), nullptr) << Describe(doc.GetError());
+    ASSERT_TRUE(doc.UpdateObj(CPDFObjRef(4, 0))) << Describe(doc.GetError());
+    ASSERT_TRUE(doc.Save(path.c_str(), true, false) && doc.Flush()) << Describe(doc.GetError());
+    // Read again by the same document after the update.
+    ASSERT_NE(doc.GetObj(CPDFObjRef(5, 0)), nullptr) << Describe(doc.GetError());
+    const std::string copy = dir.Path("whole.pdf");
+    ASSERT_TRUE(doc.Save(copy.c_str(), false, false) && doc.Flush()) << Describe(doc.GetError());
+    doc.Close();
+
+    const std::string saved = test::ReadAll(path);
+    EXPECT_EQ(saved.compare(0, bytes.size(), bytes), 0) << "the original bytes stay in front";
+    const test::WrittenSection update = test::ReadSection(saved.substr(c.junk.size()), test::LastStartXRef(saved));
+    ASSERT_TRUE(update.ok) << update.error;
+    ASSERT_TRUE(update.entries.count(4));
+    EXPECT_TRUE(test::ObjectAt(saved.substr(c.junk.size()), update.entries.at(4).offset, 4, 0));
+    EXPECT_EQ(test::ReadAll(copy).rfind("%PDF-", 0), 0u) << "a complete file starts with its header";
+    for (const std::string& file : {path, copy}) {
+      CPDFDoc again;
+      ASSERT_TRUE(again.Open(nullptr, file.c_str(), nullptr)) << Describe(again.GetError());
+      ASSERT_NE(again.GetPage(1), nullptr) << Describe(again.GetError());
+      KOYO_EXPECT_QPDF_ACCEPTS(file);
+    }
+  }
+}
+
 TEST(Recovery, FilesWithNothingToRecoverAreRefusedWithTheReason) {
   struct Case {
     const char* name;

@@ -214,6 +214,70 @@ TEST(SaveComplete, AnotherPathGetsOneMergedSectionWithoutPrev) {
   KOYO_EXPECT_QPDF_ACCEPTS(target);
 }
 
+// A file whose last line has no line end: the update starts on a line of its
+// own, so that the file's last token and the first object stay apart.
+TEST(SaveIncremental, UpdateStartsOnANewLineAfterAFileWithoutALastLineEnd) {
+  const std::string original = SampleDocument();
+  ASSERT_EQ(original.back(), '\n');
+  for (const std::string& cut : {original.substr(0, original.size() - 1), original + "%comment"}) {
+    ScratchDir dir;
+    const std::string path = dir.Write("no-line-end.pdf", cut);
+    {
+      CPDFDoc doc;
+      ASSERT_TRUE(doc.Open(nullptr, path.c_str(), nullptr)) << Describe(doc.GetError());
+      ASSERT_TRUE(doc.Save(path.c_str(), true, false) && doc.Flush()) << Describe(doc.GetError());
+    }
+    const std::string saved = ReadAll(path);
+    ASSERT_EQ(saved.compare(0, cut.size(), cut), 0);
+    EXPECT_EQ(saved.compare(cut.size(), 2, "\r\n"), 0) << saved.substr(cut.size(), 20);
+    CPDFDoc again;
+    ASSERT_TRUE(again.Open(nullptr, path.c_str(), nullptr)) << Describe(again.GetError());
+    EXPECT_EQ(again.GetPageCount(), 1) << Describe(again.GetError());
+    KOYO_EXPECT_QPDF_ACCEPTS(path);
+  }
+}
+
+// An FDF file is always saved whole: every object of every section goes into
+// the one section written, not only those changed since it was opened.
+TEST(SaveComplete, FdfFileKeepsEveryObjectOfEverySection) {
+  std::string text = "%FDF-1.2\n";
+  const int64_t first = static_cast<int64_t>(text.size());
+  text += "1 0 obj\n<< /FDF << /Fields [2 0 R] >> >>\nendobj\n";
+  const int64_t second = static_cast<int64_t>(text.size());
+  text += "2 0 obj\n<< /T (name) /V (old) >>\nendobj\n";
+  const int64_t table = static_cast<int64_t>(text.size());
+  text += "xref\n0 3\n0000000000 65535 f\r\n" + test::PdfBuilder::Field(first, 10) + " 00000 n\r\n" +
+          test::PdfBuilder::Field(second, 10) + " 00000 n\r\n";
+  text += "trailer\n<< /Root 1 0 R /Size 3 >>\nstartxref\n" + std::to_string(table) + "\n%%EOF\n";
+  // An update that changes the field's value.
+  const int64_t changed = static_cast<int64_t>(text.size());
+  text += "2 0 obj\n<< /T (name) /V (new) >>\nendobj\n";
+  const int64_t update = static_cast<int64_t>(text.size());
+  text += "xref\n0 1\n0000000000 65535 f\r\n2 1\n" + test::PdfBuilder::Field(changed, 10) + " 00000 n\r\n";
+  text += "trailer\n<< /Root 1 0 R /Size 3 /Prev " + std::to_string(table) + " >>\nstartxref\n" +
+          std::to_string(update) + "\n%%EOF\n";
+  for (const bool sameFile : {false, true}) {
+    SCOPED_TRACE(sameFile ? "over the opened file" : "to another path");
+    ScratchDir dir;
+    const std::string source = dir.Write("form.fdf", text);
+    const std::string target = sameFile ? source : dir.Path("saved.fdf");
+    {
+      CPDFDoc doc;
+      ASSERT_TRUE(doc.Open(nullptr, source.c_str(), nullptr)) << Describe(doc.GetError());
+      // Asked for an update, an FDF file is still written whole.
+      ASSERT_TRUE(doc.Save(target.c_str(), true, false) && doc.Flush()) << Describe(doc.GetError());
+    }
+    const std::string saved = ReadAll(target);
+    EXPECT_EQ(saved.rfind("%FDF-1.2\r\n", 0), 0u);
+    EXPECT_EQ(saved.find("/Prev"), std::string::npos) << saved;
+    CPDFDoc again;
+    ASSERT_TRUE(again.Open(nullptr, target.c_str(), nullptr)) << Describe(again.GetError());
+    EXPECT_TRUE(again.IsFDF());
+    EXPECT_EQ(TextOf(again.GetObj(CPDFObjRef(1, 0))), "<<\r\n/FDF <<\r\n/Fields [2 0 R]\r\n>>\r\n>>");
+    EXPECT_EQ(TextOf(again.GetObj(CPDFObjRef(2, 0))), "<<\r\n/T (name)\r\n/V (new)\r\n>>");
+  }
+}
+
 TEST(SaveComplete, OpenedFileIsReplacedThroughATemporaryFileBesideIt) {
   ScratchDir dir;
   const std::string original = TwoSectionDocument();

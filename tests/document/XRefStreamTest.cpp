@@ -3,11 +3,15 @@
 // appended to such a file.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "koyo/document/CPDFDoc.h"
+#include "koyo/filter/CPDFFlateFilter.h"
+#include "koyo/filter/FilterCall.h"
+#include "koyo/filter/FilterOutput.h"
 #include "koyo/object/CPDFDict.h"
 #include "koyo/object/CPDFNumber.h"
 #include "tests/document/SaveFixture.h"
@@ -128,6 +132,44 @@ Built Hybrid() {
   return {text, "hybrid"};
 }
 
+// The rows of the cross-reference stream of an update, read back without the
+// library's stream reader: the stream must be Flate with the PNG Up filter on
+// rows of 1 + w2 + w3 bytes. w2 goes to secondWidth.
+std::vector<std::vector<uint8_t>> UpdateRows(const std::string& update, int& secondWidth) {
+  std::vector<std::vector<uint8_t>> rows;
+  const size_t from = update.find("/Type /XRef");
+  const size_t filter = update.find("/Filter /FlateDecode", from);
+  const size_t parms = update.find("/DecodeParms << /Columns ", from);
+  const size_t w = update.find("/W [1 ", from);
+  EXPECT_NE(filter, std::string::npos) << update;
+  EXPECT_NE(parms, std::string::npos) << update;
+  if (filter == std::string::npos || parms == std::string::npos || w == std::string::npos) return rows;
+  char* end = nullptr;
+  const long w2 = std::strtol(update.c_str() + w + 6, &end, 10);
+  const long w3 = std::strtol(end, nullptr, 10);
+  secondWidth = static_cast<int>(w2);
+  const int columns = std::atoi(update.c_str() + parms + 25);
+  EXPECT_EQ(columns, 1 + w2 + w3);
+  EXPECT_NE(update.find("/Predictor 12 >>", parms), std::string::npos);
+  const int length = std::atoi(update.c_str() + update.find("/Length ", from) + 8);
+  const size_t data = update.find("stream\r\n", from) + 8;
+  FilterCall call("test", "Inflate", FilterRun{});
+  FilterOutput out(1 << 20, "test", "Inflate");
+  CPDFFlateFilter::Inflate(reinterpret_cast<const uint8_t*>(update.data() + data), static_cast<size_t>(length), out,
+                           call);
+  const size_t width = static_cast<size_t>(columns) + 1;
+  EXPECT_EQ(out.Size() % width, 0u);
+  std::vector<uint8_t> above(static_cast<size_t>(columns), 0);
+  for (size_t at = 0; at + width <= out.Size(); at += width) {
+    EXPECT_EQ(out.Data()[at], 2) << "row filter";
+    std::vector<uint8_t> row(static_cast<size_t>(columns));
+    for (size_t i = 0; i < row.size(); ++i) row[i] = static_cast<uint8_t>(out.Data()[at + 1 + i] + above[i]);
+    above = row;
+    rows.push_back(row);
+  }
+  return rows;
+}
+
 TEST(XRefStream, FilesWithStreamSectionsOpenAndTheirObjectsLoad) {
   struct Case {
     Built file;
@@ -157,6 +199,20 @@ TEST(XRefStream, FilesWithStreamSectionsOpenAndTheirObjectsLoad) {
     std::string update = saved.substr(before);
     EXPECT_EQ(update.find("/Type /XRef") != std::string::npos, c.streamUpdate) << update;
     EXPECT_EQ(update.find("\nxref") != std::string::npos, !c.streamUpdate) << update;
+    if (c.streamUpdate) {
+      // The rows are compressed, and the changed page tree is listed where it was written.
+      int secondWidth = 0;
+      const std::vector<std::vector<uint8_t>> rows = UpdateRows(update, secondWidth);
+      const size_t pages = update.find("2 0 obj");
+      ASSERT_NE(pages, std::string::npos);
+      bool listed = false;
+      for (const auto& row : rows) {
+        int64_t second = 0;
+        for (size_t i = 1; i <= static_cast<size_t>(secondWidth) && i < row.size(); ++i) second = (second << 8) | row[i];
+        if (row[0] == 1 && second == static_cast<int64_t>(before + pages)) listed = true;
+      }
+      EXPECT_TRUE(listed) << rows.size() << " rows";
+    }
     CPDFDoc again;
     ASSERT_TRUE(again.Open(nullptr, path.c_str(), nullptr)) << Describe(again.GetError());
     EXPECT_EQ(again.GetPageCount(), c.pages);

@@ -1,7 +1,7 @@
 // The body shared by the document-structure fuzz targets: the input written
-// to a file and opened as a document (with or without recovery), every
-// object it lists loaded, an update appended, and the result opened again
-// strictly. Whatever fails must say why; an update appended to a file that
+// to a file and opened as a document (with or without recovery), a
+// linearized file's hint table header read, every object it lists loaded, an
+// update appended, and the result opened again strictly. Whatever fails must say why; an update appended to a file that
 // opened must itself open, without recovery and with the same page count.
 #pragma once
 #include <cstddef>
@@ -11,6 +11,7 @@
 #include "FuzzCheck.h"
 #include "FuzzScratch.h"
 #include "koyo/document/CPDFDoc.h"
+#include "koyo/document/CPDFHintStream.h"
 #include "koyo/object/CPDFObjRef.h"
 
 namespace koyo::fuzz {
@@ -30,6 +31,12 @@ inline void OpenLoadSaveReopen(const uint8_t* data, size_t size, bool recover) {
       Check(!doc.GetError().IsEmpty(), "a document that fails to open says why");
       std::filesystem::remove(input);
       return;
+    }
+    // A linearized file's hint stream: its page offset table's header.
+    if (const CPDFHintStream* hints = doc.GetHintStream()) {
+      PageOffsetHeader header;
+      std::string why;
+      if (!hints->ReadPageOffsetHeader(header, why)) Check(!why.empty(), "a hint table that cannot be read says why");
     }
     const int32_t count = doc.GetXRef() ? doc.GetXRef()->Count() : 0;
     for (int32_t n = 1; n <= count && n <= kMaxObjects; ++n) doc.GetObj(CPDFObjRef(n, 0));

@@ -20,3 +20,7 @@ qpdf --linearize --object-streams=disable gs-two-pages-1.3.pdf qpdf-linearized-1
 qpdf --object-streams=generate --stream-data=uncompress gs-two-pages-1.3.pdf qpdf-objstm-plain.pdf
 qpdf --object-streams=generate --compress-streams=y gs-two-pages-1.3.pdf qpdf-objstm-flate.pdf
 qpdf --object-streams=generate --linearize gs-two-pages-1.3.pdf qpdf-objstm-linearized.pdf
+# A linearized file encrypted with AES-128 (user password "user"), and the
+# damaged-file fixture's one-page file with a Japanese font, linearized.
+qpdf --encrypt user owner 128 --use-aes=y -- --linearize gs-two-pages-1.3.pdf qpdf-linearized-aes128.pdf
+qpdf --linearize --static-id ../badfiles/base.pdf linearized-heisei.pdf
