@@ -33,17 +33,34 @@ struct TextScan::Font {
   // The distinct codes shown and their Unicode values, when kept.
   std::map<std::string, uint32_t> codes;
   int64_t characters = 0;
-  std::set<uint32_t> seen;
+  // The characters shown, one bit each (allocated with the first), and in
+  // the order first shown.
+  std::vector<uint64_t> seen;
   std::vector<uint32_t> order;
   int32_t unreadablePages = 0;
   // The codes shown on the page being read, converted once the page is done.
   std::string pending;
+  // The Unicode values of its CMap's codes (shared by the fonts over it).
+  Conversion* conversion = nullptr;
+};
+
+// What the codes of one CMap convert to, each code converted once: by code
+// (one-byte codes first, then two-byte ones), 0 for not yet converted,
+// kNone, kSeveral (converted anew each time), or kOne plus the unit.
+struct TextScan::Conversion {
+  static constexpr uint32_t kNone = 1;
+  static constexpr uint32_t kSeveral = 2;
+  static constexpr uint32_t kOne = 0x10000;
+  koyo::CMapFile* cmap = nullptr;
+  std::vector<uint32_t> units;
 };
 
 namespace {
 
 // q nested deeper than this stops tracking the font of saved states.
 constexpr size_t kMaxSavedFonts = 1024;
+// The most room the page text buffer keeps between pages.
+constexpr size_t kKeptTextRoom = 16 << 20;
 
 // The decoded bytes of one content stream, at most limit; false when it
 // cannot be decoded whole.
@@ -57,27 +74,34 @@ bool StreamText(koyo::CPDFStream& stream, std::string& text, int64_t limit) {
 }
 
 // The page's content, its streams joined by a space; false when a part of it
-// cannot be read.
-bool PageText(koyo::CPDFDoc* doc, koyo::CPDFPage& page, std::string& text, int64_t limit) {
-  CPDFObject* contents = page.Get_Contents();
+// cannot be read. Each stream read is let go afterwards (the content of
+// 10 000 pages would otherwise stay loaded), unless it is keep.
+bool PageText(koyo::CPDFDoc* doc, koyo::CPDFPage& page, std::string& text, int64_t limit, const CPDFDict* keep) {
+  CPDFObjRef contentsRef;
+  CPDFObject* contents = page.GetValue(doc, "Contents", &contentsRef);
   if (!contents) return true;
-  std::vector<koyo::CPDFStream*> streams;
+  std::vector<std::pair<koyo::CPDFStream*, CPDFObjRef>> streams;
   if (auto* array = dynamic_cast<koyo::CPDFArray*>(contents); array && contents->IsType(CPDFObject::kArray)) {
     for (int32_t i = 0; i < array->Count(); ++i) {
-      auto* stream = dynamic_cast<koyo::CPDFStream*>(array->GetObj(doc, i));
+      CPDFObjRef ref;
+      auto* stream = dynamic_cast<koyo::CPDFStream*>(array->GetObj(doc, i, &ref));
       if (!stream) return false;
-      streams.push_back(stream);
+      streams.emplace_back(stream, ref);
     }
   } else if (auto* stream = dynamic_cast<koyo::CPDFStream*>(contents)) {
-    streams.push_back(stream);
+    streams.emplace_back(stream, contentsRef);
   } else {
     return false;
   }
-  for (koyo::CPDFStream* stream : streams) {
-    if (!StreamText(*stream, text, limit - static_cast<int64_t>(text.size()))) return false;
+  bool read = true;
+  for (auto& [stream, ref] : streams) {
+    read = read && StreamText(*stream, text, limit - static_cast<int64_t>(text.size()));
     text += ' ';
   }
-  return true;
+  for (auto& [stream, ref] : streams) {
+    if (ref.IsValid() && stream != keep) (void)doc->UnloadObj(ref);
+  }
+  return read;
 }
 
 // A dictionary entry that is a dictionary (or a stream).
@@ -106,6 +130,15 @@ void TextScan::AddFont(const std::pair<int32_t, int32_t>& key, const FontVisit& 
   font->baseFont = baseFont;
   font->encoding = encoding;
   if (!font->reader.Create(doc_, baseFont.c_str(), new koyo::CPDFArray, encoding.c_str())) return;
+  if (koyo::CMapFile* cmap = library_ ? library_->GetCMap(encoding.c_str()) : nullptr) {
+    std::unique_ptr<Conversion>& conversion = conversions_[encoding];
+    if (!conversion) {
+      conversion = std::make_unique<Conversion>();
+      conversion->cmap = cmap;
+      conversion->units.resize(0x100 + 0x10000);
+    }
+    font->conversion = conversion.get();
+  }
   byKey_[key] = font.get();
   fonts_.push_back(std::move(font));
   // What a form leads to was worked out without this font.
@@ -165,8 +198,10 @@ void TextScan::FinishPage(koyo::CPDFPage& page) {
   std::set<Font*> fonts;
   FontsOf(resources, fonts, 0);
   if (!fonts.empty()) {
-    std::string text;
-    if (PageText(doc_, page, text, allowance_)) {
+    // One buffer for every page: its room stays from page to page.
+    std::string& text = pageText_;
+    text.clear();
+    if (PageText(doc_, page, text, allowance_, resources)) {
       allowance_ -= static_cast<int64_t>(text.size());
       Read(text, context, nullptr, 0);
     } else {
@@ -174,10 +209,13 @@ void TextScan::FinishPage(koyo::CPDFPage& page) {
     }
   }
   ReadAnnotations(page, context, !fonts.empty());
-  for (auto& font : fonts_) {
+  for (Font* font : shown_) {
     Show(*font, reinterpret_cast<const unsigned char*>(font->pending.data()), font->pending.size());
     font->pending.clear();
   }
+  shown_.clear();
+  // A very large page's room is not kept for the pages after it.
+  if (pageText_.capacity() > kKeptTextRoom) std::string().swap(pageText_);
   for (Font* font : unreadable_) ++font->unreadablePages;
   unreadable_.clear();
   names_.clear();
@@ -278,7 +316,10 @@ void TextScan::Scan(const std::string& text, const Context& context, Font* curre
         }
         break;
       case Kind::kShow:
-        if (current) current->pending.append(op.shown);
+        if (current && !op.shown.empty()) {
+          if (current->pending.empty()) shown_.push_back(current);
+          current->pending.append(op.shown);
+        }
         break;
       case Kind::kBeginText:
       case Kind::kEndText:
@@ -287,17 +328,43 @@ void TextScan::Scan(const std::string& text, const Context& context, Font* curre
   }
 }
 
-// The codes of a page's text are converted together: the conversion finds
-// its CMaps once for them all.
+// The codes of a page's text are converted together, each distinct code of
+// a CMap once.
 void TextScan::Show(Font& font, const unsigned char* bytes, size_t length) {
   if (length == 0) return;
   if (keepCodes_) KeepCodes(font, bytes, length);
-  std::vector<uint16_t> units(length + 1);
-  const int32_t n = font.reader.ToUnicode(units.data(), units.size(), bytes, length);
-  for (int32_t i = 0; i < n; ++i) {
-    ++font.characters;
-    if (font.seen.insert(units[i]).second) font.order.push_back(units[i]);
+  if (!font.conversion) {
+    std::vector<uint16_t> units(length + 1);
+    const int32_t n = font.reader.ToUnicode(units.data(), units.size(), bytes, length);
+    for (int32_t i = 0; i < n; ++i) Count(font, units[i]);
+    return;
   }
+  Conversion& conversion = *font.conversion;
+  for (size_t at = 0; at < length;) {
+    const size_t n = koyo::CodeLengthAt(*conversion.cmap, bytes + at, length - at);
+    uint32_t& entry = conversion.units[n == 1 ? bytes[at] : 0x100 + (bytes[at] << 8 | bytes[at + 1])];
+    uint16_t units[4];
+    int32_t count = 0;
+    if (entry == 0 || entry == Conversion::kSeveral) {
+      count = font.reader.ToUnicode(units, 4, bytes + at, n);
+      if (entry == 0) entry = count == 0 ? Conversion::kNone : count == 1 ? Conversion::kOne | units[0] : Conversion::kSeveral;
+    } else if (entry != Conversion::kNone) {
+      units[0] = static_cast<uint16_t>(entry & 0xFFFF);
+      count = 1;
+    }
+    for (int32_t i = 0; i < count; ++i) Count(font, units[i]);
+    at += n;
+  }
+}
+
+void TextScan::Count(Font& font, uint16_t unit) {
+  if (font.seen.empty()) font.seen.resize(0x10000 / 64);
+  ++font.characters;
+  uint64_t& word = font.seen[unit >> 6];
+  const uint64_t bit = uint64_t{1} << (unit & 63);
+  if (word & bit) return;
+  word |= bit;
+  font.order.push_back(unit);
 }
 
 void TextScan::KeepCodes(Font& font, const unsigned char* bytes, size_t length) const {
@@ -318,23 +385,44 @@ void TextScan::ForEachFont(const FontVisitor& visit) const {
   for (auto& [key, font] : byKey_) visit(key, font->visit, font->baseFont, font->encoding, font->codes);
 }
 
-void TextScan::CheckGlyphs(Font& font, TextCoverage& coverage) const {
-  koyo::TrueTypeInfo* info = library_ ? library_->GetTrueTypeInfo(font.baseFont.c_str()) : nullptr;
-  if (!info || info->WidthSourceFile().empty()) return;
-  std::vector<uint32_t> missing;
-  std::string family;
-  if (!koyo::ReadFaceCoverage(info->WidthSourceFile(), info->WidthSourceIndex(), font.order, missing, family)) return;
-  coverage.checkedFont = family.empty() ? font.baseFont : family;
-  coverage.missing = std::move(missing);
-}
-
 void TextScan::Report(RepairObserver& observer) {
-  for (auto& font : fonts_) {
+  // Fonts measured from the same face are checked against it together: the
+  // face is read once for all the characters they show.
+  struct FaceCheck {
+    std::vector<uint32_t> characters;
+    std::set<uint32_t> listed;
+    std::set<uint32_t> missing;
+    std::string family;
+    bool read = false;
+  };
+  std::map<std::pair<std::string, int>, FaceCheck> faces;
+  std::vector<FaceCheck*> faceOf(fonts_.size(), nullptr);
+  for (size_t i = 0; i < fonts_.size(); ++i) {
+    koyo::TrueTypeInfo* info = library_ ? library_->GetTrueTypeInfo(fonts_[i]->baseFont.c_str()) : nullptr;
+    if (!info || info->WidthSourceFile().empty()) continue;
+    FaceCheck& face = faces[{info->WidthSourceFile(), info->WidthSourceIndex()}];
+    for (uint32_t c : fonts_[i]->order) {
+      if (face.listed.insert(c).second) face.characters.push_back(c);
+    }
+    faceOf[i] = &face;
+  }
+  for (auto& [where, face] : faces) {
+    std::vector<uint32_t> missing;
+    face.read = koyo::ReadFaceCoverage(where.first, where.second, face.characters, missing, face.family);
+    face.missing.insert(missing.begin(), missing.end());
+  }
+  for (size_t i = 0; i < fonts_.size(); ++i) {
+    Font& font = *fonts_[i];
     TextCoverage coverage;
-    coverage.characters = font->characters;
-    coverage.unreadablePages = font->unreadablePages;
-    CheckGlyphs(*font, coverage);
-    observer.OnTextCoverage(font->visit, coverage);
+    coverage.characters = font.characters;
+    coverage.unreadablePages = font.unreadablePages;
+    if (const FaceCheck* face = faceOf[i]; face && face->read) {
+      coverage.checkedFont = face->family.empty() ? font.baseFont : face->family;
+      for (uint32_t c : font.order) {
+        if (face->missing.count(c)) coverage.missing.push_back(c);
+      }
+    }
+    observer.OnTextCoverage(font.visit, coverage);
   }
 }
 

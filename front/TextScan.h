@@ -65,6 +65,7 @@ public:
 
 private:
   struct Font;
+  struct Conversion;
   using Key = std::pair<int32_t, int32_t>;
   // A resource dictionary text is read with, and what names it is known by:
   // the object of the form or page whose resources these are.
@@ -87,7 +88,8 @@ private:
   void Unreadable(const Context& context, int32_t depth);
   void Scan(const std::string& text, const Context& context, Font* current, int32_t depth);
   void Show(Font& font, const unsigned char* bytes, size_t length);
-  void CheckGlyphs(Font& font, TextCoverage& coverage) const;
+  // One character shown with font.
+  static void Count(Font& font, uint16_t unit);
   void KeepCodes(Font& font, const unsigned char* bytes, size_t length) const;
 
   koyo::CPDFDoc* doc_;
@@ -95,17 +97,22 @@ private:
   bool keepCodes_;
   std::vector<std::unique_ptr<Font>> fonts_;
   std::map<Key, Font*> byKey_;
+  std::map<std::string, std::unique_ptr<Conversion>> conversions_;
   // The replaced fonts each form's resources lead to, by the form's object.
   std::map<Key, std::set<Font*>> formFonts_;
   // Of the page being read: fonts by context and name, the forms read (by
-  // form and context), the fonts of text that could not be read, what is
+  // form and context), the fonts of text that could not be read, of text
+  // shown, what is
   // left of the decoding allowance, and the forms being read.
   std::map<std::pair<Key, std::string>, Font*> names_;
   std::set<std::pair<Key, Key>> formsRead_;
   std::set<Font*> unreadable_;
+  // The fonts with text pending, each once.
+  std::vector<Font*> shown_;
   int64_t allowance_ = 0;
   std::vector<Key> chain_;
   std::vector<koyo::CPDFDict*> inUse_;
+  std::string pageText_;
 };
 
 }  // namespace kanafix

@@ -7,6 +7,7 @@
 #include "koyo/font/CPDFCIDFont.h"
 #include "koyo/font/CPDFCMap.h"
 #include "koyo/font/FontCall.h"
+#include "koyo/font/TextConversion.h"
 #include "koyo/structure/StructRealize.h"
 #include "koyo/structure/StructVerify.h"
 
@@ -94,18 +95,8 @@ double CPDFType0Font::CalcStringWidth(const unsigned char* bytes, size_t length)
       platform::ScopedLock hold(&services->GetLock());
       count = cmap->CodeToCID(cids.data(), cids.size(), bytes, length);
     } else if (auto* stream = dynamic_cast<CPDFStream*>(encoding); stream && encoding->IsType(kStream)) {
-      if (auto* filter = dynamic_cast<CPDFName*>(stream->GetValue(doc, "Filter"))) {
-        ThrowPDFFormat(kModule, "CalcStringWidth", CPDFException::kInternal, "cannot decode CMap stream: %s",
-                       filter->c_str());
-      }
-      if (stream->HasKey("Filter")) {
-        ThrowPDF(kModule, "CalcStringWidth", CPDFException::kInternal, "cannot decode CMap stream");
-      }
-      CMapFile cmap;
-      if (!cmap.LoadStream(*stream, false)) {
-        ThrowPDF(kModule, "CalcStringWidth", CPDFException::kInternal, "invalid ToUnicode stream");
-      }
-      count = cmap.CodeToCID(cids.data(), cids.size(), bytes, length);
+      std::unique_ptr<CMapFile> cmap = LoadCMapStream(*stream, true, kModule, "CalcStringWidth");
+      count = cmap->CodeToCID(cids.data(), cids.size(), bytes, length);
     } else {
       ThrowPDFFormat(kModule, "CalcStringWidth", CPDFException::kInvalidFormat, "typecheck: %s",
                      encoding->GetTypeName());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "koyo/filter/DecodedData.h"
 #include "koyo/font/FontCall.h"
 #include "koyo/object/CPDFStream.h"
 
@@ -11,7 +12,11 @@ namespace koyo {
 std::unique_ptr<CMapFile> LoadCMapStream(const CPDFStream& stream, bool header, const char* module,
                                          const char* method) {
   auto cmap = std::make_unique<CMapFile>();
-  if (!cmap->LoadStream(stream, !header)) {
+  // Decoded through its filters first; a filter's failure is raised as the
+  // filter recorded it.
+  const DecodedData decoded = DecodeStreamData(stream);
+  if (!decoded.Usable()) throw decoded.record;
+  if (!cmap->LoadData(decoded.Data(), decoded.bytes.Size(), !header)) {
     ThrowPDF(module, method, CPDFException::kInternal, "invalid ToUnicode stream");
   }
   return cmap;

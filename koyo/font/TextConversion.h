@@ -18,8 +18,9 @@ class CPDFStream;
 using ByteBuffer = std::vector<unsigned char>;
 
 // The CMap of an embedded stream (a ToUnicode stream with header false, a
-// Type 0 Encoding stream with header true); raises (module, method, 5,
-// "invalid ToUnicode stream") when it does not load.
+// Type 0 Encoding stream with header true), its data decoded through the
+// stream's filters; raises the filter's own record when decoding fails, and
+// (module, method, 5, "invalid ToUnicode stream") when the CMap does not load.
 std::unique_ptr<CMapFile> LoadCMapStream(const CPDFStream& stream, bool header, const char* module,
                                          const char* method);
 // The named CMap of doc's library; raises (module, method, 3, "undefined CMap:

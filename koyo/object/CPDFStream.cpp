@@ -1,7 +1,7 @@
 #include "koyo/object/CPDFStream.h"
 
-#include <climits>
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -15,6 +15,7 @@
 #include "koyo/object/ObjectCipher.h"
 #include "koyo/object/ObjectTable.h"
 #include "koyo/object/StreamLoad.h"
+#include "koyo/object/StrLoad.h"
 
 namespace koyo {
 
@@ -133,7 +134,14 @@ CPDFStream::~CPDFStream() = default;
 void CPDFStream::Settle() const {
   const char* path = doc_ ? doc_->FilePath() : nullptr;
   FileLoad file;
-  if (!path || !*path || !file.Open(path, "rb", fileOffset_, -1, kSettleBufferSize)) return;
+  // An earlier end lies inside the window, with its "endobj" a little after:
+  // what follows further on is not read (a page's content would otherwise
+  // bring in the image stored after it). An end whose "endobj" comes later
+  // than the slack is not taken; Length's end was checked when the stream
+  // was read.
+  const int64_t window = fileLength_ + kSettleSlack;
+  const int32_t buffer = static_cast<int32_t>(std::min<int64_t>(kSettleBufferSize, window));
+  if (!path || !*path || !file.Open(path, "rb", fileOffset_, window, buffer)) return;
   int64_t end = FindEnd(file, 0);
   // No end, or one past the window: the file changed since the object was
   // read; the window stays as it is and reading its bytes decides.
@@ -141,8 +149,39 @@ void CPDFStream::Settle() const {
   unsettled_ = false;
 }
 
+bool CPDFStream::LoadSettling() const {
+  const char* path = doc_ ? doc_->FilePath() : nullptr;
+  FileLoad file;
+  // The window and the slack after it are read in one go and searched in
+  // memory, as Settle searches the file.
+  if (!path || !*path || !file.Open(path, "rb", fileOffset_, fileLength_ + kSettleSlack)) return false;
+  std::vector<char> bytes(static_cast<size_t>(file.Size()));
+  if (bytes.size() < static_cast<size_t>(fileLength_) ||
+      file.ReadBlock(bytes.data(), static_cast<int64_t>(bytes.size())) < static_cast<int64_t>(bytes.size())) {
+    return false;
+  }
+  StrLoad in;
+  if (!in.Open(bytes.data(), static_cast<int64_t>(bytes.size()))) return false;
+  const int64_t end = FindEnd(in, 0);
+  const int64_t length = end >= 0 && end < fileLength_ ? end : fileLength_;
+  if (length == 0) {
+    data_->Clear();
+  } else if (!data_->Truncate(length)) {
+    return false;
+  } else {
+    std::memcpy(data_->Data(), bytes.data(), static_cast<size_t>(length));
+  }
+  fileLength_ = length;
+  unsettled_ = false;
+  DropWindow();
+  return true;
+}
+
 bool CPDFStream::LoadData() const {
   if (!InFile()) return true;
+  // A small body is read once with what follows it and settled in memory;
+  // a large one is settled in the file first, then read into place.
+  if (unsettled_ && fileLength_ <= kSettleInMemory && LoadSettling()) return true;
   SettleWindow();
   const char* path = doc_ ? doc_->FilePath() : nullptr;
   if (!path || !*path) {

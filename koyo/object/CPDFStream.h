@@ -121,7 +121,15 @@ private:
     if (unsettled_) Settle();
   }
   void Settle() const;
+  // LoadData for an unsettled window: one read of the window and the slack
+  // after it, settled in memory. False (nothing changed) when that read
+  // fails.
+  bool LoadSettling() const;
   static constexpr int32_t kSettleBufferSize = 65536;
+  // Bytes past the window's end the search for an earlier end may read.
+  static constexpr int64_t kSettleSlack = 4096;
+  // Bodies up to this size are settled in memory (LoadSettling).
+  static constexpr int64_t kSettleInMemory = 1 << 20;
 
   ObjectTable* doc_;
   std::unique_ptr<TempHugeString<char>> data_;

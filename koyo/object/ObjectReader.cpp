@@ -1,5 +1,6 @@
 #include "koyo/object/ObjectReader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -93,11 +94,12 @@ void DecodeLiteralText(std::string_view raw, std::string& out) {
   size_t i = 0;
   const size_t n = raw.size();
   while (i < n) {
-    char c = raw[i++];
-    if (c != '\\') {
-      out.push_back(c);
-      continue;
-    }
+    // The bytes up to the next backslash stand for themselves.
+    const size_t escape = std::min(raw.find('\\', i), n);
+    out.append(raw.data() + i, escape - i);
+    i = escape;
+    if (i >= n) break;
+    ++i;
     if (i >= n) break;  // cannot happen: the closing parenthesis would be escaped
     char e = raw[i++];
     switch (e) {

@@ -474,11 +474,44 @@ size_t CMapFile::CIDToUnicode(unsigned char* out, size_t outSize, const unsigned
   return written;
 }
 
+namespace {
+
+// The length of the codespace range of cmap or the CMaps it uses that holds
+// the code at bytes; 0 when none does.
+size_t MatchedCodeLength(const CMapFile& cmap, const unsigned char* bytes, size_t remaining) {
+  for (const CMapFile* at = &cmap; at; at = at->UsedCMap()) {
+    for (const CMapRange& range : at->CodespaceRanges()) {
+      if (range.length == 0 || range.length > remaining || range.length > 2) continue;
+      const uint16_t value = range.length == 1 ? bytes[0] : static_cast<uint16_t>((bytes[0] << 8) | bytes[1]);
+      if (value >= range.low && value <= range.high) return range.length;
+    }
+  }
+  return 0;
+}
+
+bool HasCodespace(const CMapFile& cmap) {
+  for (const CMapFile* at = &cmap; at; at = at->UsedCMap()) {
+    if (!at->CodespaceRanges().empty()) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 size_t CMapFile::CodeToUnicode(unsigned char* out, size_t outSize, const unsigned char* codes,
                                size_t length) {
+  // Codes are as long as the codespace range that holds them says (a simple
+  // font's ToUnicode CMap has one-byte codes); without codespace ranges,
+  // two bytes each.
+  const bool bySpace = HasCodespace(*this);
   size_t written = 0;
-  for (size_t i = 0; i + 1 < length && written + 2 <= outSize; i += 2) {
-    uint16_t code = static_cast<uint16_t>(codes[i] << 8 | codes[i + 1]);
+  for (size_t i = 0; i < length && written + 2 <= outSize;) {
+    const size_t n = bySpace ? MatchedCodeLength(*this, codes + i, length - i) : 2;
+    if (n == 0 || i + n > length) break;
+    // Sources are kept as two bytes, a one-byte source as its byte followed
+    // by 0: a one-byte code is looked up the same way, and steps through a
+    // range by 256.
+    const uint16_t code = static_cast<uint16_t>(codes[i] << 8 | (n == 1 ? 0 : codes[i + 1]));
     const CMapBFRange* r = nullptr;
     if (auto it = codeCache_.find(code); it != codeCache_.end()) {
       r = it->second;
@@ -487,9 +520,11 @@ size_t CMapFile::CodeToUnicode(unsigned char* out, size_t outSize, const unsigne
       if (!r) break;
       codeCache_[code] = r;
     }
-    uint16_t value = static_cast<uint16_t>(code + r->firstDest - r->low);
+    const uint16_t offset = static_cast<uint16_t>(code - r->low);
+    const uint16_t value = static_cast<uint16_t>(r->firstDest + (n == 1 ? offset >> 8 : offset));
     out[written++] = static_cast<unsigned char>(value >> 8);
     out[written++] = static_cast<unsigned char>(value & 0xFF);
+    i += n;
   }
   return written;
 }
@@ -515,14 +550,8 @@ size_t CMapFile::UnicodeToCode(unsigned char* out, size_t outSize, const unsigne
 }
 
 size_t CodeLengthAt(const CMapFile& cmap, const unsigned char* bytes, size_t remaining) {
-  for (const CMapFile* at = &cmap; at; at = at->UsedCMap()) {
-    for (const CMapRange& range : at->CodespaceRanges()) {
-      if (range.length == 0 || range.length > remaining || range.length > 2) continue;
-      const uint16_t value = range.length == 1 ? bytes[0] : static_cast<uint16_t>((bytes[0] << 8) | bytes[1]);
-      if (value >= range.low && value <= range.high) return range.length;
-    }
-  }
-  return 1;
+  const size_t length = MatchedCodeLength(cmap, bytes, remaining);
+  return length == 0 ? 1 : length;
 }
 
 }  // namespace koyo

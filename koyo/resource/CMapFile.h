@@ -55,8 +55,8 @@ public:
   bool LoadData(const char* data, size_t size, bool skipHeader);
   // Parses the data of a PDF stream (a font's ToUnicode stream with skipHeader
   // set, a Type 0 Encoding stream with it clear). Only unfiltered data can be
-  // read: a stream with a Filter entry, or whose bytes cannot be loaded, gives
-  // false.
+  // read here: a stream with a Filter entry, or whose bytes cannot be loaded,
+  // gives false. The fonts decode a stream's filters first (LoadCMapStream).
   bool LoadStream(const CPDFStream& stream, bool skipHeader);
   // The file <CMap directory><name> (or <name> in the current directory when no
   // CMap directory is set), else the built-in CMap of that name.
@@ -67,9 +67,11 @@ public:
   // The conversions. Each writes at most outSize bytes and returns the number
   // written. CodeToCID writes two bytes per code and stops at the first code no
   // range covers; CIDToCode reads two bytes per CID, writes one or two per code
-  // and skips unmapped CIDs. CodeToUnicode and UnicodeToCode read and write two
-  // bytes per unit; the first stops at an unmapped code, the second skips
-  // unmapped values. An odd trailing byte of two-byte input is ignored.
+  // and skips unmapped CIDs. CodeToUnicode reads each code as long as the
+  // codespace range holding it (two bytes when the CMap has no codespace
+  // ranges) and stops at a code outside them or unmapped; UnicodeToCode reads
+  // two bytes per unit and skips unmapped values. Both write two bytes per
+  // unit. An odd trailing byte of two-byte input is ignored.
   size_t CodeToCID(unsigned char* out, size_t outSize, const unsigned char* codes, size_t length);
   size_t CIDToCode(unsigned char* out, size_t outSize, const unsigned char* cids, size_t length);
   size_t CodeToUnicode(unsigned char* out, size_t outSize, const unsigned char* codes, size_t length);

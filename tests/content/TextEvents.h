@@ -64,7 +64,9 @@ inline bool ParsedTextLines(std::string_view text, std::vector<std::string>& lin
       const std::string_view word = op.op->text;
       if (word == "BX") return false;
       if (word == "Tf" || word == "Do") {
-        lines.push_back(std::string(word) + " " + static_cast<CPDFName*>(op.operands[0].get())->c_str());
+        // The name's bytes, a NUL among them included.
+        auto* name = static_cast<CPDFName*>(op.operands[0].get());
+        lines.push_back(std::string(word) + " " + std::string(name->Data(), static_cast<size_t>(name->Length())));
       } else if (word == "Tj" || word == "'" || word == "\"") {
         lines.push_back(ShowLine(bytes(op.operands.back().get())));
       } else if (word == "TJ") {

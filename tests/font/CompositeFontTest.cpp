@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "FontFixture.h"
+#include "koyo/filter/DecodedData.h"
 #include "koyo/font/CPDFType0CIDFont.h"
 #include "koyo/font/CPDFType0Font.h"
 #include "koyo/font/CPDFType2CIDFont.h"
@@ -355,13 +356,24 @@ TEST_F(CompositeFontTest, Type0StringWidthsThroughAnEmbeddedCMap) {
   EXPECT_EQ(Measure(*font, "AB"), -1);
   EXPECT_EQ(doc.error.Factor, "invalid ToUnicode stream");
 
-  // Compressed data cannot be read yet: a clear failure, not garbage.
+  // A compressed CMap is decoded through its filters first.
   auto* packed = new CPDFStream(&doc);
-  packed->SetData(cmapText.data(), static_cast<int64_t>(cmapText.size()));
   packed->CPDFDict::Insert("Filter", new CPDFName("FlateDecode"));
+  CPDFException error;
+  ASSERT_TRUE(SetEncodedData(*packed, cmapText.data(), static_cast<int64_t>(cmapText.size()), &error))
+      << error.Factor;
   ASSERT_TRUE(font->Set_Encoding(packed));
+  EXPECT_EQ(Measure(*font, "AB"), widths[0] + widths[1]);
+
+  // A filter nobody here decodes fails with the filter layer's own record,
+  // not with garbage widths.
+  auto* broken = new CPDFStream(&doc);
+  broken->SetData(cmapText.data(), static_cast<int64_t>(cmapText.size()));
+  broken->CPDFDict::Insert("Filter", new CPDFName("JBIG2Decode"));
+  ASSERT_TRUE(font->Set_Encoding(broken));
   EXPECT_EQ(Measure(*font, "AB"), -1);
-  EXPECT_EQ(doc.error.Factor, "cannot decode CMap stream: FlateDecode");
+  EXPECT_NE(doc.error.Factor, "invalid ToUnicode stream") << doc.error.Method;
+  EXPECT_FALSE(doc.error.Factor.empty());
 }
 
 std::string CIDMetrics(std::initializer_list<std::pair<int, int>> widths) {

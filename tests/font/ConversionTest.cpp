@@ -193,6 +193,25 @@ TEST_F(ConversionTest, ConversionsThroughAToUnicodeStream) {
   EXPECT_EQ(FromHost(font, "A\x82\xA0"), std::string("\0\x02\0\x01", 4));
 }
 
+// A simple font's ToUnicode CMap has one-byte codes, and is often stored
+// behind a filter: it is decoded first, and its codes read one byte each.
+TEST_F(ConversionTest, OneByteCodesThroughAFilteredToUnicodeStream) {
+  const std::string cmap =
+      "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+      "1 begincodespacerange <00> <FF> endcodespacerange\n"
+      "1 beginbfchar <41> <3042> endbfchar\n1 beginbfrange <61> <63> <0041> endbfrange\n"
+      "endcmap CMapName currentdict /CMap defineresource pop end end\n";
+  std::string hex;
+  for (unsigned char c : cmap) {
+    hex += "0123456789ABCDEF"[c >> 4];
+    hex += "0123456789ABCDEF"[c & 15];
+  }
+  CPDFObjRef ref = AddStream("<< /Filter /ASCIIHexDecode >>", hex + ">");
+  CPDFFont* font = Load("<< /Type /Font /Subtype /TrueType /BaseFont /Test /ToUnicode " + std::to_string(ref.GetObjNum()) +
+                        " 0 R >>");
+  EXPECT_EQ(ToUnicode(font, "Acab"), u"\u3042CAB");
+}
+
 TEST_F(ConversionTest, FailuresNameTheirCause) {
   const struct {
     std::string font;

@@ -253,6 +253,13 @@ TEST_F(StreamFileTest, LengthPointingAtAnEndGivesTheBodyASearchGives) {
     const std::string want = Data(AsStream(expected));
     EXPECT_EQ(s.GetFileLength(), static_cast<int64_t>(want.size()));
     EXPECT_EQ(Data(s), want);
+    // Read again and its data asked for at once: the window is settled as
+    // its bytes are read.
+    ASSERT_EQ(in.Seek(static_cast<int64_t>(head.size())), 0);
+    auto direct = ReadObject(&doc, in, nullptr);
+    ASSERT_NE(direct, nullptr);
+    EXPECT_EQ(Data(AsStream(direct)), want);
+    EXPECT_FALSE(AsStream(direct).InFile());
   }
 }
 

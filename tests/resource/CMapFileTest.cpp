@@ -219,6 +219,46 @@ TEST(CMapParse, BFEntriesAndUnicodeConversions) {
   EXPECT_EQ(back, (Bytes{0x00, 0x12, 0x00, 0x03}));
 }
 
+// ToUnicode CMaps read their codes as long as their codespace ranges say: a
+// simple font's have one-byte codes, a Shift-JIS one mixes one and two.
+TEST(CMapParse, UnicodeOfCodesByCodespace) {
+  struct Case {
+    const char* name;
+    std::string codespace;
+    std::string entries;
+    Bytes codes;
+    Bytes units;
+  };
+  const std::string oneByte = "1 begincodespacerange\n<00> <FF>\nendcodespacerange\n";
+  const Case cases[] = {
+      {"one-byte codes", oneByte,
+       "1 beginbfchar\n<41> <3042>\nendbfchar\n1 beginbfrange\n<61> <63> <0041>\nendbfrange\n",
+       {0x41, 0x61, 0x63, 0x62}, {0x30, 0x42, 0x00, 0x41, 0x00, 0x43, 0x00, 0x42}},
+      {"an unmapped one-byte code stops", oneByte, "1 beginbfrange\n<61> <63> <0041>\nendbfrange\n",
+       {0x61, 0x99, 0x62}, {0x00, 0x41}},
+      {"one and two bytes mixed",
+       "2 begincodespacerange\n<00> <80>\n<8140> <9FFC>\nendcodespacerange\n",
+       "2 beginbfchar\n<41> <0041>\n<8140> <3000>\nendbfchar\n1 beginbfrange\n<829F> <82A1> <3041>\nendbfrange\n",
+       {0x41, 0x81, 0x40, 0x82, 0xA0, 0x41}, {0x00, 0x41, 0x30, 0x00, 0x30, 0x42, 0x00, 0x41}},
+      {"a code outside the codespace stops", "1 begincodespacerange\n<00> <7F>\nendcodespacerange\n",
+       "1 beginbfchar\n<41> <0041>\nendbfchar\n", {0x41, 0x90, 0x41}, {0x00, 0x41}},
+      {"two-byte codes", "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n",
+       "1 beginbfchar\n<0003> <3042>\nendbfchar\n", {0x00, 0x03, 0x00}, {0x30, 0x42}},
+      {"a two-byte code cut short stops", "1 begincodespacerange\n<8140> <9FFC>\nendcodespacerange\n",
+       "1 beginbfchar\n<8140> <3000>\nendbfchar\n", {0x81, 0x40, 0x81}, {0x30, 0x00}},
+      {"without codespace ranges, two bytes", "", "1 beginbfchar\n<0003> <3042>\nendbfchar\n",
+       {0x00, 0x03, 0x41}, {0x30, 0x42}},
+  };
+  for (const Case& c : cases) {
+    const std::string text = "begincmap\n" + c.codespace + c.entries + "endcmap\n";
+    CMapFile cmap;
+    ASSERT_TRUE(cmap.LoadData(text.data(), text.size(), true)) << c.name;
+    Bytes out(c.codes.size() * 2);
+    out.resize(cmap.CodeToUnicode(out.data(), out.size(), c.codes.data(), c.codes.size()));
+    EXPECT_EQ(out, c.units) << c.name;
+  }
+}
+
 TEST(CMapParse, EntriesTitleAndHeaderValues) {
   std::string text = std::string(CMapFile::kHeader) +
                      "\n%%Title: (Test-H Acme Roman 3)\n"
