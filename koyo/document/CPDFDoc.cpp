@@ -97,6 +97,7 @@ void CPDFDoc::Close() {
   linearized_ = 0;
   headerOffset_ = 0;
   lastXRefOffset_ = -1;
+  sectionOffsets_.clear();
   lineaParams_.reset();
   hintStream_.reset();
   security_.reset();
@@ -207,21 +208,22 @@ void CPDFDoc::RealizeSections() {
 
   AddUpdateSection("Open");
 
+  // The update follows the section its previous trailer's startxref names.
   // A linearized file's last section (the first-page section) ends with
-  // startxref 0; the section before the update then follows the real startxref.
-  if (trailers_.size() > 1 && trailers_[1]->GetStartXRef() == 0) {
-    linearized_ = 1;
-    // Without a section that names another one, the update follows the
-    // section the end of the file names (Prev 0 would name no section).
-    int64_t prev = lastXRefOffset_;
-    for (size_t i = 1; i < trailers_.size(); ++i) {
-      if (trailers_[i]->GetStartXRef() != 0) {
-        prev = trailers_[i]->GetStartXRef();
-        break;
-      }
+  // startxref 0, and a damaged startxref may name no section at all: the
+  // update then follows the first section named that was read, else the one
+  // the end of the file names (Prev 0 would name no section).
+  if (trailers_.size() < 2) return;
+  if (trailers_[1]->GetStartXRef() == 0) linearized_ = 1;
+  if (sectionOffsets_.count(trailers_[1]->GetStartXRef())) return;
+  int64_t prev = lastXRefOffset_;
+  for (size_t i = 1; i < trailers_.size(); ++i) {
+    if (trailers_[i]->GetStartXRef() != 0) {
+      if (sectionOffsets_.count(trailers_[i]->GetStartXRef())) prev = trailers_[i]->GetStartXRef();
+      break;
     }
-    if (prev >= 0 && !GetTrailer()->Set_Prev(prev)) OpenFailure(CPDFException::kInternal, "CPDFTrailer::Set_Prev()");
   }
+  if (prev >= 0 && !GetTrailer()->Set_Prev(prev)) OpenFailure(CPDFException::kInternal, "CPDFTrailer::Set_Prev()");
 }
 
 void CPDFDoc::AddUpdateSection(const char* method) {
@@ -327,6 +329,7 @@ void CPDFDoc::ReadStructure(StreamLoad& in) {
       ThrowPDFFormat(kDoc, "Serialize", CPDFException::kInvalidFormat, "invalidprev: %" PRId64, prev);
     }
     ReadSection(in);
+    sectionOffsets_.insert(bodies_.size() == 1 ? lastXRefOffset_ : prev);
 
     CPDFTrailer& last = *trailers_.back();
     if (!last.GetDict().HasKey("Prev")) break;

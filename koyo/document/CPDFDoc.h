@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -299,6 +300,8 @@ private:
   int64_t headerOffset_ = 0;
   // The offset the last startxref of the file names.
   int64_t lastXRefOffset_ = -1;
+  // The offsets sections were read from: the last startxref and each Prev.
+  std::set<int64_t> sectionOffsets_;
   std::unique_ptr<CPDFLineaParams> lineaParams_;
   std::unique_ptr<CPDFHintStream> hintStream_;
   std::unique_ptr<CPDFXRef> stored_;
