@@ -1,6 +1,7 @@
 #include "front/TextScan.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string_view>
 
@@ -52,7 +53,20 @@ struct TextScan::Conversion {
   static constexpr uint32_t kSeveral = 2;
   static constexpr uint32_t kOne = 0x10000;
   koyo::CMapFile* cmap = nullptr;
-  std::vector<uint32_t> units;
+
+  // The entry of a code: one-byte codes at their value, two-byte ones after
+  // them. The table is kept in blocks made on first use, so a file that
+  // shows a few codes does not pay for all of them.
+  uint32_t& Entry(uint32_t index) {
+    std::unique_ptr<Block>& block = blocks[index / kBlockSize];
+    if (!block) block = std::make_unique<Block>();
+    return (*block)[index % kBlockSize];
+  }
+
+private:
+  static constexpr uint32_t kBlockSize = 256;
+  using Block = std::array<uint32_t, kBlockSize>;
+  std::unique_ptr<Block> blocks[(0x100 + 0x10000) / kBlockSize];
 };
 
 namespace {
@@ -135,7 +149,6 @@ void TextScan::AddFont(const std::pair<int32_t, int32_t>& key, const FontVisit& 
     if (!conversion) {
       conversion = std::make_unique<Conversion>();
       conversion->cmap = cmap;
-      conversion->units.resize(0x100 + 0x10000);
     }
     font->conversion = conversion.get();
   }
@@ -342,7 +355,7 @@ void TextScan::Show(Font& font, const unsigned char* bytes, size_t length) {
   Conversion& conversion = *font.conversion;
   for (size_t at = 0; at < length;) {
     const size_t n = koyo::CodeLengthAt(*conversion.cmap, bytes + at, length - at);
-    uint32_t& entry = conversion.units[n == 1 ? bytes[at] : 0x100 + (bytes[at] << 8 | bytes[at + 1])];
+    uint32_t& entry = conversion.Entry(n == 1 ? bytes[at] : 0x100 + (bytes[at] << 8 | bytes[at + 1]));
     uint16_t units[4];
     int32_t count = 0;
     if (entry == 0 || entry == Conversion::kSeveral) {
