@@ -1,5 +1,6 @@
 // The object table of CPDFDoc: finding, loading, registering, updating,
 // deleting and releasing indirect objects.
+#include <cstdint>
 #include <algorithm>
 #include <cstring>
 
@@ -203,7 +204,8 @@ void CPDFDoc::RegistObjIn(CPDFObject* obj, const CPDFObjRef* proposed, CPDFObjRe
     if (body->Count() != xref->Count() && !body->Resize(xref->Count())) fail("CPDFBody::AddObj()");
     if (!body->AddObj(obj, &made)) fail("CPDFBody::AddObj()");
     int32_t number = 0;
-    if (!xref->AddEntry(&number) || number != made.GetObjNum()) {
+    // The last 32-bit number is not given out: the size after it would not fit.
+    if (!xref->AddEntry(&number) || number != made.GetObjNum() || number == INT32_MAX) {
       body->DetachObj(made);
       body->Resize(xref->Count());
       fail("CPDFXRef::AddEntry()");

@@ -6,6 +6,7 @@
 // trailer names the catalog. Stream bodies are stepped over, so that text
 // inside them is not taken for objects. Nothing here loops back into the
 // strict reading: a second failure is final.
+#include <cstdint>
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -244,6 +245,7 @@ void CPDFDoc::RecoverIn() {
     }
     if (!RootIsCatalog(dict)) Fail("no document catalog found");
   }
+  if (section.Count() >= INT32_MAX) Fail("an object number beyond the 32-bit range");
   dict.Insert("Size", new CPDFInt(section.Count() + 1));
   error_.Clear();
   AddUpdateSection("Open");
