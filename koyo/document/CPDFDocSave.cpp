@@ -1,6 +1,7 @@
 // Saving a CPDFDoc: preparing the output (Save), writing objects out
 // (StoreObj), writing the newest section and making the output the
 // document's file (Flush), and giving up a prepared save.
+#include <cstdint>
 #include <cerrno>
 #include <memory>
 #include <string>
@@ -286,6 +287,8 @@ void CPDFDoc::WriteSection() {
   save_.xrefStreamNumber = 0;
   if (WritesXRefStream(written)) {
     const int32_t number = XRefStreamNumber(written);
+    // The stream takes the next number; the size after the last 32-bit one would not fit.
+    if (number == INT32_MAX) fail(CPDFException::kInternal, "CPDFXRef::AddEntry()");
     WriteXRefStream(out, written, position, number);
     if (!out.Flush() || out.Error()) fail(CPDFException::kRuntimeLibrary, out.ErrorText().c_str());
     save_.xrefStreamNumber = number;
