@@ -56,6 +56,13 @@ def build_face(face):
     fb.setupGlyf(glyphs)
     fb.setupHorizontalMetrics(metrics)
     fb.setupHorizontalHeader(ascent=face["ascender"], descent=face["descender"])
+    if "vertical_origin" in face:
+        # Vertical metrics: every glyph one em high, its vertical origin at
+        # vertical_origin (the top side bearing is measured from the glyph's top).
+        origin = face["vertical_origin"]
+        top = {name: (upem * 7 // 10 if metrics[name][0] > 0 else 0) for name in order}
+        fb.setupVerticalMetrics({name: (upem, origin - top[name]) for name in order})
+        fb.setupVerticalHeader(ascent=upem // 2, descent=-(upem // 2))
     names = {
         "familyName": {"en": face["family"]},
         "styleName": {"en": face.get("style", "Regular")},
@@ -122,12 +129,14 @@ FACES = {
                 katakana(0xDF): 1024, 0x3042: 2048},
     ),
     # Shift-JIS, monospaced by its PANOSE proportion only (post says proportional).
+    # It has vertical metrics: the defaults of a CIDFont for every glyph.
     "kfgothic.ttf": dict(
         family="Kanafix Gothic", full="Kanafix Gothic", ps="KanafixGothic",
         ja="カナフィクスゴシック", upem=1000, codepages=CP_932,
         panose=[2, 11, 6, 9, 0, 0, 0, 0, 0, 0], fixed=0,
         ascender=859, descender=-141, box=(0, -141, 1000, 859),
         widths={0x20: 500, 0x41: 500, katakana(0xA1): 500, 0x3042: 1000},
+        vertical_origin=880,
     ),
     # ANSI only, italic, serif. Its PostScript name collides with the full name of
     # kfdual.ttf, which comes first and keeps that key.

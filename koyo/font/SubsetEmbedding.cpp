@@ -10,6 +10,7 @@
 #include "koyo/object/CPDFDict.h"
 #include "koyo/object/CPDFInt.h"
 #include "koyo/object/CPDFName.h"
+#include "koyo/object/CPDFNumber.h"
 #include "koyo/object/CPDFObjRef.h"
 #include "koyo/object/CPDFStream.h"
 #include "koyo/filter/StreamFilters.h"
@@ -26,6 +27,8 @@ constexpr size_t kBlockEntries = 100;
 // The default vertical metrics of a CIDFont: origin y and advance.
 constexpr int32_t kDefaultOriginY = 880;
 constexpr int32_t kDefaultVerticalAdvance = 1000;
+// The default width of a CIDFont without DW.
+constexpr int32_t kDefaultWidth = 1000;
 
 [[noreturn]] void Fail(const char* method) { ThrowPDF(kModule, method, CPDFException::kInternal, ""); }
 
@@ -132,9 +135,20 @@ std::string CIDToGIDMap(const std::vector<ShownCode>& shown, const FontSubset& s
   return map;
 }
 
+// The CIDFont's default width (DW), 1000 when it has none.
+int32_t DefaultWidth(ObjectTable* doc, const CPDFDict& cidFont) {
+  CPDFObject* value = cidFont.GetValue(doc, "DW");
+  return value && value->IsType(CPDFObject::kNumber) ? static_cast<CPDFNumber*>(value)->GetInt()
+                                                      : kDefaultWidth;
+}
+
 // W2 entries (c [w1y vx vy]) for the CIDs whose vertical metrics differ from
-// the defaults; vx is half the horizontal advance.
-CPDFArray* VerticalMetrics(ObjectTable* doc, const EmbeddableFace& face, const std::vector<ShownCode>& shown) {
+// the defaults; vx is half the horizontal advance. A glyph whose half
+// advance is not half of DW gets its entry too: the default vx is half the
+// glyph's own width, but some readers take half of DW for every glyph and
+// would set a half-width glyph a quarter em off the column's axis.
+CPDFArray* VerticalMetrics(ObjectTable* doc, const EmbeddableFace& face, const std::vector<ShownCode>& shown,
+                           int32_t defaultWidth) {
   auto w2 = std::make_unique<CPDFArray>();
   std::map<uint16_t, uint32_t> byCID;
   for (const ShownCode& one : shown) {
@@ -143,9 +157,10 @@ CPDFArray* VerticalMetrics(ObjectTable* doc, const EmbeddableFace& face, const s
   for (auto [cid, glyph] : byCID) {
     const int32_t advance = face.VerticalAdvance(glyph);
     const int32_t originY = face.VerticalOriginY(glyph);
-    if (advance == kDefaultVerticalAdvance && originY == kDefaultOriginY) continue;
+    const int32_t originX = face.HorizontalAdvance(glyph) / 2;
+    if (advance == kDefaultVerticalAdvance && originY == kDefaultOriginY && originX == defaultWidth / 2) continue;
     auto metrics = std::make_unique<CPDFArray>();
-    for (int32_t value : {-advance, face.HorizontalAdvance(glyph) / 2, originY}) {
+    for (int32_t value : {-advance, originX, originY}) {
       if (!metrics->Push_Back(doc, new CPDFInt(value))) Fail("VerticalMetrics");
     }
     if (!w2->Push_Back(doc, new CPDFInt(cid)) || !w2->Push_Back(doc, metrics.release())) Fail("VerticalMetrics");
@@ -261,7 +276,7 @@ EmbeddingResult Embed(ObjectTable* doc, CPDFDict& type0, const std::string& font
     Put(doc, type0, "ToUnicode", NewStream(doc, ToUnicodeCMapText(encoding, toUnicode)), true);
   }
   if (encoding.IsVertical() && !cidFont->GetValue(doc, "W2")) {
-    Put(doc, *cidFont, "W2", VerticalMetrics(doc, *face, shown), false);
+    Put(doc, *cidFont, "W2", VerticalMetrics(doc, *face, shown, DefaultWidth(doc, *cidFont)), false);
   }
 
   CPDFObject* base = type0.GetValue(doc, "BaseFont");

@@ -118,6 +118,28 @@ TEST_F(SubsetEmbeddingTest, TheSubsetHoldsTheGlyphsTheCodesShow) {
   EXPECT_EQ(NameIn(*descriptor, "FontName"), base);
 }
 
+TEST_F(SubsetEmbeddingTest, VerticalTextGetsTheMetricsEveryReaderNeeds) {
+  // Kanafix Gothic's glyphs are one em high with their vertical origin at
+  // 880: the CIDFont defaults. The full-width あ (CID 843) needs no entry;
+  // the half-width A (CID 264 of 90ms-RKSJ-V) needs one for its x origin,
+  // or a reader taking half of DW for it sets it a quarter em off the axis.
+  std::unique_ptr<CPDFType0Font> vertical(CPDFType2CIDFont::CreateFont(&doc, "Kanafix Gothic", "90ms-RKSJ-V"));
+  ASSERT_NE(vertical, nullptr) << doc.error.Factor;
+  TrueTypeInfo* gothic = services.GetTrueTypeInfo("Kanafix Gothic");
+  CMapFile* v = services.GetCMap("90ms-RKSJ-V");
+  ASSERT_NE(gothic, nullptr);
+  ASSERT_NE(v, nullptr);
+  EmbeddingResult result;
+  ASSERT_TRUE(EmbedSubset(&doc, *vertical, gothic->WidthSourceFile(), gothic->WidthSourceIndex(), *v,
+                          {{"A", 0x41}, {"\x82\xa0", 0x3042}}, result))
+      << doc.error.Factor;
+  ASSERT_TRUE(result.embedded) << result.why;
+  EXPECT_EQ(result.glyphs, 2u);
+  auto* descendant = dynamic_cast<CPDFDict*>(vertical->GetDescendant());
+  ASSERT_NE(descendant, nullptr);
+  EXPECT_EQ(test::Written(descendant->GetValue(&doc, "W2")), "[264 [-1000 250 880]]");
+}
+
 TEST_F(SubsetEmbeddingTest, AFontNoTextUsesIsLeftAsItWas) {
   EmbeddingResult result;
   ASSERT_TRUE(EmbedSubset(&doc, *font, info->WidthSourceFile(), info->WidthSourceIndex(), *encoding, {}, result));

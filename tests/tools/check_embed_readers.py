@@ -1,9 +1,11 @@
 #!/usr/bin/python3
 """Embedded subsets in three independent readers on a machine without
-Japanese fonts: a page of Shift-JIS text in fonts that name the IPA faces is
-repaired with `kanafix --embed`, and the same text is drawn by reportlab with
-each IPA face embedded (same page, size and position). With FONTCONFIG_FILE
-pointing at a configuration that lists no font directory:
+Japanese fonts. Each page of embed_fixtures.py (simple TrueType fonts with
+Shift-JIS text, Type 0 fonts without widths, vertical text, text in forms and
+annotation appearances, all naming the IPA faces) is repaired with
+`kanafix --embed`, and the same text is drawn by reportlab with each IPA face
+embedded (same page, sizes and places). With FONTCONFIG_FILE pointing at a
+configuration that lists no font directory:
 
 - pdftoppm, mutool draw and pdf.js (npm pdfjs-dist under Node) draw the
   repaired page like the reference page. At 100 dpi in gray, a pixel differs
@@ -15,11 +17,10 @@ pointing at a configuration that lists no font directory:
   width changes far more. The measure is checked to separate: the file
   repaired without embedding, drawn the same way (with no font, or with the
   reader's own fallback), must exceed it in every reader.
-  The faces are the fixed-pitch IPA faces: a replaced font takes one-byte
-  widths from the face and gives two-byte codes the full width, which is what
-  a fixed-pitch face's own advances are too.
+- qpdf --check finds no fault in the repaired file.
 - each reader extracts the text: pdftotext, `mutool draw -F txt` and pdf.js's
-  text content. mutool before 1.25 drops the ToUnicode entries of CIDs whose
+  text content (and, for annotations, the text pdf.js reads from their
+  appearances). mutool before 1.25 drops the ToUnicode entries of CIDs whose
   number lies outside the code space of the font's encoding CMap (it keeps
   them under the CID, checked against the encoding's ranges); with such a
   mutool the text check is reported as skipped, the drawing is still checked.
@@ -28,7 +29,7 @@ pdf.js is installed from npm into a cache folder outside the repository
 (KANAFIX_NPM_CACHE, default ~/.cache/kanafix-npm); when npm cannot reach the
 registry that part is skipped with a message.
 
-usage: check_embed_readers.py KANAFIX
+usage: check_embed_readers.py KANAFIX [FIXTURE...]
 Exit 0: all checks pass; 1: a check failed; 77: a tool or an IPA font is missing.
 """
 
@@ -39,14 +40,10 @@ import subprocess
 import sys
 import tempfile
 
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 sys.dont_write_bytecode = True
-sys.path.insert(0, os.path.join(ROOT, "tools"))
-
-import make_examples as ex  # noqa: E402
-
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from embed_common import check, empty_fontconfig, run, verdict  # noqa: E402
+from embed_fixtures import FACES, FIXTURES  # noqa: E402
 
 
 DPI = 100
@@ -58,51 +55,6 @@ INK = 128
 LIMIT = 0.02
 PDFJS = "pdfjs-dist@5"
 CANVAS = "@napi-rs/canvas"
-
-FACES = {
-    "IPAMincho": "/usr/share/fonts/opentype/ipafont-mincho/ipam.ttf",
-    "IPAGothic": "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf",
-}
-# (font, size, x, y, text): kana, kanji, ASCII, full-width and half-width forms.
-LINES = [
-    ("IPAMincho", 20, 60, 780, ex.NOTICE[0]),
-    ("IPAMincho", 12, 60, 750, ex.NOTICE[1]),
-    ("IPAGothic", 12, 60, 720, ex.NOTICE[2]),
-    ("IPAMincho", 12, 60, 690, ex.NOTICE[4]),
-    ("IPAGothic", 16, 60, 650, "縦横の表示と検索：東京都千代田区"),
-]
-
-
-
-
-def source_file(path):
-    """The page as the broken files have it: simple TrueType fonts without
-    widths, naming the IPA faces, with Shift-JIS strings."""
-    doc = ex.Document("embed-readers")
-    names = {face: "F%d" % (i + 1) for i, face in enumerate(FACES)}
-    resources = {"Font": {names[f]: doc.add(ex.simple_truetype(f)) for f in FACES}}
-    content = b"".join(ex.show(names[font], size, x, y, text) for font, size, x, y, text in LINES)
-    root = ex.single_page(doc, resources, content)
-    with open(path, "wb") as f:
-        f.write(doc.finish(root, "readers"))
-
-
-def reference_file(path):
-    """The same page drawn by reportlab with the IPA faces embedded."""
-    from reportlab.pdfbase import pdfmetrics
-    from reportlab.pdfbase.ttfonts import TTFont
-    from reportlab.pdfgen import canvas
-
-    for face, file in FACES.items():
-        pdfmetrics.registerFont(TTFont("Ref" + face, file))
-    c = canvas.Canvas(path, pagesize=(ex.A4[2], ex.A4[3]))
-    for font, size, x, y, text in LINES:
-        c.setFont("Ref" + font, size)
-        c.drawString(x, y, text)
-    c.showPage()
-    c.save()
-
-
 
 def mutool_version():
     out = run(["mutool", "-v"], check_rc=False)
@@ -189,32 +141,50 @@ def squeeze(text):
     return "".join(text.split()).replace("\u301c", "\uff5e")
 
 
-def check_reader(reader, files, scratch, text_checked):
+def check_reader(reader, fixture, files, scratch, text_checked):
     images = {}
     for kind, pdf in files.items():
-        images[kind] = os.path.join(scratch, "%s-%s.png" % (reader.name, kind))
+        images[kind] = os.path.join(scratch, "%s-%s-%s.png" % (fixture.name, reader.name, kind))
         reader.draw(pdf, images[kind])
     embedded = differing_share(images["embedded"], images["reference"])
     plain = differing_share(images["plain"], images["reference"])
+    label = "%s, %s" % (fixture.name, reader.name)
     print("%s: differing pixels %.2f %% of the reference's ink (without embedding: %.2f %%)"
-          % (reader.name, 100 * embedded, 100 * plain))
+          % (label, 100 * embedded, 100 * plain))
     check(embedded <= LIMIT, "%s: the embedded page differs from the reference in %.2f %% of its ink"
-          % (reader.name, 100 * embedded))
+          % (label, 100 * embedded))
     check(plain > LIMIT, "%s: the measure does not tell the page without embedding (%.2f %%) from the reference"
-          % (reader.name, 100 * plain))
+          % (label, 100 * plain))
     if not text_checked:
         return
     got = squeeze(reader.text(files["embedded"]))
-    for line in LINES:
-        check(squeeze(line[4]) in got, "%s: text of the embedded file lacks %r:\n%s" % (reader.name, line[4], got))
+    for text in fixture.texts + list(fixture.annotation_texts):
+        check(squeeze(text) in got, "%s: text of the embedded file lacks %r:\n%s" % (label, text, got))
+
+
+def check_fixture(kanafix, fixture, readers, scratch, mutool_text):
+    files = {kind: os.path.join(scratch, "%s-%s.pdf" % (fixture.name, kind))
+             for kind in ("source", "embedded", "plain", "reference")}
+    fixture.source(files["source"])
+    fixture.reference(files["reference"], scratch)
+    report = run([kanafix, "--embed", files["source"], files["embedded"]]).stdout.decode(errors="replace")
+    check(report.count(" embedded: ") == fixture.fonts and " not embedded: " not in report,
+          "%s: every font embedded:\n%s" % (fixture.name, report))
+    qpdf = run(["qpdf", "--check", files["embedded"]], check_rc=False)
+    check(qpdf.returncode == 0, "%s: qpdf --check:\n%s" % (fixture.name, qpdf.stdout.decode(errors="replace")))
+    run([kanafix, files["source"], files["plain"]])
+    del files["source"]
+    for reader in readers:
+        check_reader(reader, fixture, files, scratch, reader.name != "mutool" or mutool_text)
 
 
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) < 2:
         print(__doc__, file=sys.stderr)
         return 2
     kanafix = sys.argv[1]
-    for tool in ("pdftoppm", "pdftotext", "mutool"):
+    chosen = [f for f in FIXTURES if len(sys.argv) == 2 or f.name in sys.argv[2:]]
+    for tool in ("pdftoppm", "pdftotext", "mutool", "qpdf"):
         if shutil.which(tool) is None:
             print("check_embed_readers: %s is missing" % tool)
             return 77
@@ -224,31 +194,24 @@ def main():
     try:
         import PIL  # noqa: F401  (probe only)
         import reportlab  # noqa: F401
+        import fontTools  # noqa: F401
     except ImportError:
-        print("check_embed_readers: python3-pil or python3-reportlab is missing")
+        print("check_embed_readers: python3-pil, python3-reportlab or python3-fonttools is missing")
         return 77
     scratch = tempfile.mkdtemp(prefix="kanafix-readers-")
     try:
         env = empty_fontconfig(scratch)
-        files = {kind: os.path.join(scratch, kind + ".pdf") for kind in ("source", "embedded", "plain", "reference")}
-        source_file(files["source"])
-        reference_file(files["reference"])
-        report = run([kanafix, "--embed", files["source"], files["embedded"]]).stdout.decode(errors="replace")
-        check(report.count(" embedded: ") == len(FACES), "every font embedded:\n" + report)
-        run([kanafix, files["source"], files["plain"]])
-        del files["source"]
-
         readers = [poppler(env), mupdf(env)]
         modules = pdfjs_modules()
         if modules:
             readers.append(pdfjs(env, modules))
         version = mutool_version()
-        for reader in readers:
-            text_checked = reader.name != "mutool" or version >= (1, 25)
-            if not text_checked:
-                print("mutool %d.%d: text check skipped: before 1.25 it drops ToUnicode entries of CIDs outside "
-                      "the encoding CMap's code space" % version)
-            check_reader(reader, files, scratch, text_checked)
+        mutool_text = version >= (1, 25)
+        if not mutool_text:
+            print("mutool %d.%d: text check skipped: before 1.25 it drops ToUnicode entries of CIDs outside "
+                  "the encoding CMap's code space" % version)
+        for fixture in chosen:
+            check_fixture(kanafix, fixture, readers, scratch, mutool_text)
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
     return verdict("embed readers")

@@ -1,4 +1,6 @@
-// Draws page 1 of a PDF file with pdf.js under Node and prints its text.
+// Draws page 1 of a PDF file with pdf.js under Node and prints its text: the
+// page's text content, then the text pdf.js reads from each annotation's
+// appearance, a line each.
 // usage: node pdfjs_page.mjs NODE_MODULES FILE.pdf OUT.png SCALE
 // NODE_MODULES holds pdfjs-dist and @napi-rs/canvas. Fonts come from the file
 // alone: no system font is asked for.
@@ -28,3 +30,6 @@ await page.render({ canvasContext: context, viewport, canvas }).promise;
 fs.writeFileSync(outPng, canvas.toBuffer("image/png"));
 const text = await page.getTextContent();
 process.stdout.write(text.items.map((item) => item.str + (item.hasEOL ? "\n" : "")).join(""));
+for (const annotation of await page.getAnnotations()) {
+  if (annotation.textContent) process.stdout.write("\n" + annotation.textContent.join("\n"));
+}
