@@ -56,6 +56,7 @@ LIMIT = 0.02
 PDFJS = "pdfjs-dist@5"
 CANVAS = "@napi-rs/canvas"
 
+
 def mutool_version():
     out = run(["mutool", "-v"], check_rc=False)
     found = re.search(r"(\d+)\.(\d+)", (out.stdout + out.stderr).decode(errors="replace"))
@@ -183,6 +184,12 @@ def main():
         print(__doc__, file=sys.stderr)
         return 2
     kanafix = sys.argv[1]
+    names = [f.name for f in FIXTURES]
+    unknown = [name for name in sys.argv[2:] if name not in names]
+    if unknown:
+        print("check_embed_readers: no fixture %s (there are %s)" % (", ".join(unknown), ", ".join(names)),
+              file=sys.stderr)
+        return 2
     chosen = [f for f in FIXTURES if len(sys.argv) == 2 or f.name in sys.argv[2:]]
     for tool in ("pdftoppm", "pdftotext", "mutool", "qpdf"):
         if shutil.which(tool) is None:
