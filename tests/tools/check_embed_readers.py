@@ -159,7 +159,7 @@ def check_reader(reader, fixture, files, scratch, text_checked):
     if not text_checked:
         return
     got = squeeze(reader.text(files["embedded"]))
-    for text in fixture.texts + list(fixture.annotation_texts):
+    for text in fixture.texts:
         check(squeeze(text) in got, "%s: text of the embedded file lacks %r:\n%s" % (label, text, got))
 
 

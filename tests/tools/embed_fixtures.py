@@ -62,12 +62,12 @@ PLACED = [
 
 class Fixture:
     """One page: how to write the broken file and the reference, the texts
-    every reader must extract, the fonts the repair embeds, and the texts
-    only the appearances of annotations show."""
+    every reader must extract (annotations' included) and the number of
+    fonts the repair embeds."""
 
-    def __init__(self, name, source, reference, texts, fonts, annotation_texts=()):
+    def __init__(self, name, source, reference, texts, fonts):
         self.name, self.source, self.reference = name, source, reference
-        self.texts, self.fonts, self.annotation_texts = texts, fonts, annotation_texts
+        self.texts, self.fonts = texts, fonts
 
 
 def _canvas(path):
@@ -87,7 +87,7 @@ def _save(doc, root, path):
         f.write(doc.finish(root, doc.name))
 
 
-def _reference_lines(path, lines, _scratch=None):
+def _reference_lines(path, lines):
     c = _canvas(path)
     for font, size, x, y, text in lines:
         c.setFont("Ref" + font, size)
@@ -237,6 +237,5 @@ FIXTURES = [
             [line[4] for line in LINES], len(FACES)),
     Fixture("vertical", vertical_source, vertical_reference, [column[5] for column in COLUMNS], len(COLUMNS)),
     Fixture("forms", forms_source, lambda path, scratch: _reference_lines(path, [p[:5] for p in PLACED]),
-            [p[4] for p in PLACED if p[5] not in ("comment", "field")], len(PLACED),
-            [p[4] for p in PLACED if p[5] in ("comment", "field")]),
+            [p[4] for p in PLACED], len(PLACED)),
 ]
