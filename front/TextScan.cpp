@@ -256,6 +256,7 @@ const std::set<TextScan::Font*>& TextScan::FormFonts(const Key& key, CPDFDict& f
 void TextScan::FinishPage(koyo::CPDFPage& page) {
   if (byKey_.empty()) return;
   koyo::CPDFResDict* resources = page.Get_Resources();
+  held_ = {&page, resources};
   // Within a page, the page is known by the object number no object has.
   const Context context{resources, {0, 0}};
   allowance_ = kMaxContentBytes;
@@ -283,6 +284,7 @@ void TextScan::FinishPage(koyo::CPDFPage& page) {
   unreadable_.clear();
   names_.clear();
   formsRead_.clear();
+  held_.clear();
 }
 
 void TextScan::ReadAnnotations(koyo::CPDFPage& page, const Context& pageContext, bool pageShows) {
@@ -302,20 +304,41 @@ void TextScan::ReadAnnotations(koyo::CPDFPage& page, const Context& pageContext,
       read(*normal, ref);
       continue;
     }
-    // One appearance per state (On, Off...).
+    // One appearance per state (On, Off...). The annotation and its states
+    // stay loaded while they are gone through, whatever the appearances draw.
+    held_.push_back(annot);
+    held_.push_back(normal);
     for (auto& entry : *normal) {
       CPDFObjRef stateRef;
       auto* state = dynamic_cast<CPDFDict*>(CPDFObject::Resolve(doc_, entry.value, &stateRef));
       if (state && state->IsType(CPDFObject::kStream)) read(*state, stateRef);
     }
+    held_.resize(held_.size() - 2);
   }
 }
 
 void TextScan::DrawForm(const std::string& name, const Context& context, Font* current, int32_t depth) {
   CPDFDict* objects = context.resources ? DictEntry(doc_, *context.resources, "XObject") : nullptr;
+  auto entry = objects ? objects->FindKey(name.c_str()) : CPDFDict::Entries::iterator();
+  if (!objects || entry == objects->end() || !entry->value || !entry->value->IsReference()) return;
+  const auto& named = *static_cast<const CPDFObjRef*>(entry->value);
+  if (notForms_.count({named.GetObjNum(), named.GetGenNum()})) return;
   CPDFObjRef ref;
-  CPDFDict* form = objects ? DictEntry(doc_, *objects, name.c_str(), &ref) : nullptr;
-  if (!ref.IsValid() || !IsForm(doc_, form)) return;
+  CPDFDict* form = DictEntry(doc_, *objects, name.c_str(), &ref);
+  if (!ref.IsValid()) return;
+  if (!IsForm(doc_, form)) {
+    // An image (or anything else that is no form) is known as such from now
+    // on and let go: the images of 10 000 pages would otherwise stay loaded.
+    // Not one that text being read further up holds.
+    notForms_.insert({named.GetObjNum(), named.GetGenNum()});
+    const Key key{ref.GetObjNum(), ref.GetGenNum()};
+    if (form && form->IsType(CPDFObject::kStream) && std::find(inUse_.begin(), inUse_.end(), form) == inUse_.end() &&
+        std::find(held_.begin(), held_.end(), form) == held_.end() &&
+        std::find(chain_.begin(), chain_.end(), key) == chain_.end()) {
+      (void)doc_->UnloadObj(ref);
+    }
+    return;
+  }
   ReadForm(*form, {ref.GetObjNum(), ref.GetGenNum()}, context, current, depth + 1, true);
 }
 

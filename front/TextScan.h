@@ -131,11 +131,16 @@ private:
   };
   std::unordered_map<std::pair<Key, std::string>, Font*, NameHash, NameEqual> names_;
   std::set<std::pair<Key, Key>> formsRead_;
+  // XObjects drawn that are no forms (images), by the object the name refers
+  // to: looked at once in the document.
+  std::set<Key> notForms_;
   std::set<Font*> unreadable_;
   mutable bool settled_ = false;
   int64_t allowance_ = 0;
   std::vector<Key> chain_;
   std::vector<koyo::CPDFDict*> inUse_;
+  // The page being read and its resources: never let go while it is read.
+  std::vector<const koyo::CPDFDict*> held_;
   std::string pageText_;
 };
 
