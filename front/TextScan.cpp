@@ -79,8 +79,8 @@ struct TextScan::Font {
   // The distinct codes shown and their Unicode values, when kept.
   std::map<std::string, uint32_t> codes;
   int64_t characters = 0;
-  // The characters shown, one bit each (allocated with the first), and in
-  // the order first shown.
+  // Without a CMap: the characters shown, one bit each (allocated with the
+  // first). And the characters in the order first shown.
   std::vector<uint64_t> seen;
   std::vector<uint32_t> order;
   int32_t unreadablePages = 0;
@@ -434,7 +434,7 @@ void TextScan::Show(Font& font, const unsigned char* bytes, size_t length) {
   if (!font.conversion) {
     std::vector<uint16_t> units(length + 1);
     const int32_t n = font.reader.ToUnicode(units.data(), units.size(), bytes, length);
-    for (int32_t i = 0; i < n; ++i) Count(font, units[i]);
+    for (int32_t i = 0; i < n; ++i) Count(font, units[i], font.seen);
     return;
   }
   koyo::CodeLengths& lengths = font.conversion->lengths;
@@ -451,6 +451,9 @@ void TextScan::Show(Font& font, const unsigned char* bytes, size_t length) {
 void TextScan::Settle() const {
   if (settled_) return;
   settled_ = true;
+  // The characters met, one bit each: one map for every font, cleared
+  // after each.
+  std::vector<uint64_t> seen;
   for (const std::unique_ptr<Font>& owned : fonts_) {
     Font& font = *owned;
     if (!font.conversion) continue;
@@ -484,17 +487,18 @@ void TextScan::Settle() const {
         units[0] = static_cast<uint16_t>(entry & 0xFFFF);
         count = 1;
       }
-      for (int32_t u = 0; u < count; ++u) Count(font, units[u]);
+      for (int32_t u = 0; u < count; ++u) Count(font, units[u], seen);
       // Counted once above: the other times the code was shown.
       font.characters += (shown.counts[i] - 1) * count;
     }
+    for (uint32_t unit : font.order) seen[unit >> 6] = 0;
   }
 }
 
-void TextScan::Count(Font& font, uint16_t unit) {
-  if (font.seen.empty()) font.seen.resize(0x10000 / 64);
+void TextScan::Count(Font& font, uint16_t unit, std::vector<uint64_t>& seen) {
+  if (seen.empty()) seen.resize(0x10000 / 64);
   ++font.characters;
-  uint64_t& word = font.seen[unit >> 6];
+  uint64_t& word = seen[unit >> 6];
   const uint64_t bit = uint64_t{1} << (unit & 63);
   if (word & bit) return;
   word |= bit;

@@ -96,8 +96,8 @@ private:
   // Converts the codes counted: their characters, and (with keepCodes) the
   // codes kept. Done once, before the fonts are told.
   void Settle() const;
-  // One character shown with font.
-  static void Count(Font& font, uint16_t unit);
+  // One character shown with font; seen marks the characters met before.
+  static void Count(Font& font, uint16_t unit, std::vector<uint64_t>& seen);
 
   koyo::CPDFDoc* doc_;
   koyo::CPDFLib* library_;
