@@ -26,48 +26,69 @@ using koyo::CPDFDict;
 using koyo::CPDFObject;
 using koyo::CPDFObjRef;
 
-// The codes a font's text shows, each with how often: a table of the distinct
-// codes (one-byte codes at their value, two-byte ones after them) in the
-// order first shown, found by an open-addressing hash of the code.
+// The codes a font's text shows, each with how often: the distinct codes
+// (one-byte codes at their value, two-byte ones after them) in the order
+// first shown, and an open-addressing hash table of the codes with their
+// counts.
 struct TextScan::CodeCounts {
   std::vector<uint32_t> codes;
-  std::vector<int64_t> counts;
 
   void Add(uint32_t code) {
-    if ((codes.size() + 1) * 2 > slots_.size()) Grow();
-    const size_t mask = slots_.size() - 1;
-    for (size_t i = Hash(code) & mask;; i = (i + 1) & mask) {
-      const uint64_t slot = slots_[i];
-      if (slot == 0) {
-        slots_[i] = uint64_t{code} << 32 | (codes.size() + 1);
-        codes.push_back(code);
-        counts.push_back(1);
+    const uint64_t tag = uint64_t{code + 1} << kCountBits;
+    for (size_t i = Hash(code) & mask_;; i = (i + 1) & mask_) {
+      uint64_t& slot = slots_[i];
+      if ((slot & ~kCountMask) == tag) {
+        ++slot;
         return;
       }
-      if (slot >> 32 == code) {
-        ++counts[(slot & 0xFFFFFFFF) - 1];
+      if (slot == 0) {
+        if ((codes.size() + 1) * 2 > slots_.size()) {
+          Grow();
+          Add(code);
+          return;
+        }
+        slot = tag | 1;
+        codes.push_back(code);
         return;
       }
     }
   }
 
+  // How often code was shown.
+  int64_t CountOf(uint32_t code) const {
+    const uint64_t tag = uint64_t{code + 1} << kCountBits;
+    for (size_t i = Hash(code) & mask_;; i = (i + 1) & mask_) {
+      const uint64_t slot = slots_[i];
+      if (slot == 0) return 0;
+      if ((slot & ~kCountMask) == tag) return static_cast<int64_t>(slot & kCountMask);
+    }
+  }
+
 private:
+  // Each used slot: the code plus one in the high 17 bits, its count in the
+  // low 47; 0 for a free slot.
+  static constexpr int kCountBits = 47;
+  static constexpr uint64_t kCountMask = (uint64_t{1} << kCountBits) - 1;
+
   static size_t Hash(uint32_t code) {
     const uint32_t h = code * 2654435761u;
     return h ^ (h >> 15);
   }
   void Grow() {
-    slots_.assign(std::max<size_t>(64, slots_.size() * 2), 0);
-    const size_t mask = slots_.size() - 1;
-    for (size_t n = 0; n < codes.size(); ++n) {
-      size_t i = Hash(codes[n]) & mask;
-      while (slots_[i] != 0) i = (i + 1) & mask;
-      slots_[i] = uint64_t{codes[n]} << 32 | (n + 1);
+    std::vector<uint64_t> old(std::max<size_t>(64, slots_.size() * 2), 0);
+    old.swap(slots_);
+    mask_ = slots_.size() - 1;
+    for (uint64_t slot : old) {
+      if (slot == 0) continue;
+      size_t i = Hash(static_cast<uint32_t>((slot >> kCountBits) - 1)) & mask_;
+      while (slots_[i] != 0) i = (i + 1) & mask_;
+      slots_[i] = slot;
     }
   }
-  // Each used slot: the code in the high half, its place in codes plus one
-  // in the low half; 0 for a free slot.
-  std::vector<uint64_t> slots_;
+  // Starts with one free slot, so that the first code finds it free and
+  // grows the table.
+  std::vector<uint64_t> slots_ = std::vector<uint64_t>(1, 0);
+  size_t mask_ = 0;
 };
 
 struct TextScan::Font {
@@ -489,7 +510,7 @@ void TextScan::Settle() const {
       }
       for (int32_t u = 0; u < count; ++u) Count(font, units[u], seen);
       // Counted once above: the other times the code was shown.
-      font.characters += (shown.counts[i] - 1) * count;
+      font.characters += (shown.CountOf(code) - 1) * count;
     }
     for (uint32_t unit : font.order) seen[unit >> 6] = 0;
   }
