@@ -1,5 +1,6 @@
 #include "front/FontWalk.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "front/DriverFailure.h"
@@ -42,6 +43,7 @@ FontWalk::FontWalk(koyo::CPDFDoc* doc, int32_t pageCount, bool strictFonts)
 
 void FontWalk::Run(const Visitor& visit, const PageVisitor& pageDone) {
   visited_.clear();
+  held_.clear();
   for (int32_t i = 0; i < pageCount_; ++i) VisitPage(i, visit, pageDone);
   VisitFormDefaults(visit);
 }
@@ -76,6 +78,7 @@ void FontWalk::VisitResources(const FontPlace& place, CPDFDict& resources, const
     for (auto& entry : *fonts) visit(place, entry.key.c_str(), entry.value);
   }
   if (depth >= kMaxNesting) return;
+  held_.push_back(&resources);
   // Looked at after the visits: a font the visit replaced is read anew.
   if (fonts) {
     for (auto& entry : *fonts) {
@@ -107,9 +110,10 @@ void FontWalk::VisitResources(const FontPlace& place, CPDFDict& resources, const
         if (!FirstVisit(ref)) continue;
         VisitInner(place, kind.label + std::string(entry.key.c_str()), *holder, visit, depth);
       }
-      if (ref.IsValid()) (void)doc_->UnloadObj(ref);
+      if (ref.IsValid() && std::find(held_.begin(), held_.end(), holder) == held_.end()) (void)doc_->UnloadObj(ref);
     }
   }
+  held_.pop_back();
 }
 
 void FontWalk::VisitInner(const FontPlace& outer, const std::string& label, CPDFDict& holder, const Visitor& visit,
@@ -131,11 +135,14 @@ void FontWalk::VisitAnnotations(const FontPlace& place, CPDFObject* annots, cons
     CPDFDict* appearances = annot ? DictEntry(doc_, *annot, "AP") : nullptr;
     if (!appearances) continue;
     const std::string label = "annotation " + std::to_string(i + 1) + " appearance ";
+    held_.push_back(annot);
+    held_.push_back(appearances);
     for (const char* kind : {"N", "R", "D"}) {
       CPDFObjRef ref;
       CPDFObject* value = appearances->GetValue(doc_, kind, &ref);
       if (FirstVisit(ref)) VisitAppearance(place, label + kind, value, visit);
     }
+    held_.resize(held_.size() - 2);
   }
 }
 
@@ -148,6 +155,7 @@ void FontWalk::VisitAppearance(const FontPlace& place, const std::string& label,
     return;
   }
   // One appearance per state (On, Off...).
+  held_.push_back(dict);
   for (auto& entry : *dict) {
     CPDFObjRef ref;
     auto* state = dynamic_cast<CPDFDict*>(CPDFObject::Resolve(doc_, entry.value, &ref));
@@ -155,6 +163,7 @@ void FontWalk::VisitAppearance(const FontPlace& place, const std::string& label,
       VisitInner(place, label + " /" + entry.key.c_str(), *state, visit, 0);
     }
   }
+  held_.pop_back();
 }
 
 void FontWalk::VisitFormDefaults(const Visitor& visit) {

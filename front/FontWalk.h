@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <set>
+#include <vector>
 #include <string>
 #include <utility>
 
@@ -74,6 +75,10 @@ private:
   bool strictFonts_;
   // Forms, patterns, Type 3 fonts and resource dictionaries visited, by object.
   std::set<std::pair<int32_t, int32_t>> visited_;
+  // The dictionaries being gone through further up (resources, annotations,
+  // their appearances): an image drawn by one of them that is the very same
+  // object stays loaded.
+  std::vector<const koyo::CPDFObject*> held_;
 };
 
 }  // namespace kanafix

@@ -8,6 +8,7 @@
 #include "front/CPDFLib.h"
 #include "koyo/content/TextShowScanner.h"
 #include "koyo/resource/CMapFile.h"
+#include "koyo/resource/CodeLengths.h"
 #include "koyo/document/CPDFDoc.h"
 #include "koyo/filter/DecodedData.h"
 #include "koyo/font/CPDFType0Font.h"
@@ -25,6 +26,71 @@ using koyo::CPDFDict;
 using koyo::CPDFObject;
 using koyo::CPDFObjRef;
 
+// The codes a font's text shows, each with how often: the distinct codes
+// (one-byte codes at their value, two-byte ones after them) in the order
+// first shown, and an open-addressing hash table of the codes with their
+// counts.
+struct TextScan::CodeCounts {
+  std::vector<uint32_t> codes;
+
+  void Add(uint32_t code) {
+    const uint64_t tag = uint64_t{code + 1} << kCountBits;
+    for (size_t i = Hash(code) & mask_;; i = (i + 1) & mask_) {
+      uint64_t& slot = slots_[i];
+      if ((slot & ~kCountMask) == tag) {
+        ++slot;
+        return;
+      }
+      if (slot == 0) {
+        if ((codes.size() + 1) * 2 > slots_.size()) {
+          Grow();
+          Add(code);
+          return;
+        }
+        slot = tag | 1;
+        codes.push_back(code);
+        return;
+      }
+    }
+  }
+
+  // How often code was shown.
+  int64_t CountOf(uint32_t code) const {
+    const uint64_t tag = uint64_t{code + 1} << kCountBits;
+    for (size_t i = Hash(code) & mask_;; i = (i + 1) & mask_) {
+      const uint64_t slot = slots_[i];
+      if (slot == 0) return 0;
+      if ((slot & ~kCountMask) == tag) return static_cast<int64_t>(slot & kCountMask);
+    }
+  }
+
+private:
+  // Each used slot: the code plus one in the high 17 bits, its count in the
+  // low 47; 0 for a free slot.
+  static constexpr int kCountBits = 47;
+  static constexpr uint64_t kCountMask = (uint64_t{1} << kCountBits) - 1;
+
+  static size_t Hash(uint32_t code) {
+    const uint32_t h = code * 2654435761u;
+    return h ^ (h >> 15);
+  }
+  void Grow() {
+    std::vector<uint64_t> old(std::max<size_t>(64, slots_.size() * 2), 0);
+    old.swap(slots_);
+    mask_ = slots_.size() - 1;
+    for (uint64_t slot : old) {
+      if (slot == 0) continue;
+      size_t i = Hash(static_cast<uint32_t>((slot >> kCountBits) - 1)) & mask_;
+      while (slots_[i] != 0) i = (i + 1) & mask_;
+      slots_[i] = slot;
+    }
+  }
+  // Starts with one free slot, so that the first code finds it free and
+  // grows the table.
+  std::vector<uint64_t> slots_ = std::vector<uint64_t>(1, 0);
+  size_t mask_ = 0;
+};
+
 struct TextScan::Font {
   FontVisit visit;
   std::string baseFont;
@@ -34,13 +100,13 @@ struct TextScan::Font {
   // The distinct codes shown and their Unicode values, when kept.
   std::map<std::string, uint32_t> codes;
   int64_t characters = 0;
-  // The characters shown, one bit each (allocated with the first), and in
-  // the order first shown.
+  // Without a CMap: the characters shown, one bit each (allocated with the
+  // first). And the characters in the order first shown.
   std::vector<uint64_t> seen;
   std::vector<uint32_t> order;
   int32_t unreadablePages = 0;
-  // The codes shown on the page being read, converted once the page is done.
-  std::string pending;
+  // With a CMap: the codes shown, converted once the text has been read.
+  CodeCounts shown;
   // The Unicode values of its CMap's codes (shared by the fonts over it).
   Conversion* conversion = nullptr;
 };
@@ -52,7 +118,9 @@ struct TextScan::Conversion {
   static constexpr uint32_t kNone = 1;
   static constexpr uint32_t kSeveral = 2;
   static constexpr uint32_t kOne = 0x10000;
-  koyo::CMapFile* cmap = nullptr;
+  explicit Conversion(koyo::CMapFile& map) : cmap(&map), lengths(map) {}
+  koyo::CMapFile* cmap;
+  koyo::CodeLengths lengths;
 
   // The entry of a code: one-byte codes at their value, two-byte ones after
   // them. The table is kept in blocks made on first use, so a file that
@@ -73,6 +141,8 @@ namespace {
 
 // q nested deeper than this stops tracking the font of saved states.
 constexpr size_t kMaxSavedFonts = 1024;
+// The font names a content stream's reading remembers.
+constexpr size_t kChosenKept = 16;
 // The most room the page text buffer keeps between pages.
 constexpr size_t kKeptTextRoom = 16 << 20;
 
@@ -146,10 +216,7 @@ void TextScan::AddFont(const std::pair<int32_t, int32_t>& key, const FontVisit& 
   if (!font->reader.Create(doc_, baseFont.c_str(), new koyo::CPDFArray, encoding.c_str())) return;
   if (koyo::CMapFile* cmap = library_ ? library_->GetCMap(encoding.c_str()) : nullptr) {
     std::unique_ptr<Conversion>& conversion = conversions_[encoding];
-    if (!conversion) {
-      conversion = std::make_unique<Conversion>();
-      conversion->cmap = cmap;
-    }
+    if (!conversion) conversion = std::make_unique<Conversion>(*cmap);
     font->conversion = conversion.get();
   }
   byKey_[key] = font.get();
@@ -158,11 +225,12 @@ void TextScan::AddFont(const std::pair<int32_t, int32_t>& key, const FontVisit& 
   formFonts_.clear();
 }
 
-TextScan::Font* TextScan::FontNamed(const Context& context, const std::string& name) {
-  auto [it, added] = names_.emplace(std::make_pair(context.key, name), nullptr);
-  if (!added || !context.resources) return it->second;
+TextScan::Font* TextScan::FontNamed(const Context& context, std::string_view name) {
+  if (auto known = names_.find(std::make_pair(context.key, name)); known != names_.end()) return known->second;
+  auto it = names_.emplace(std::make_pair(context.key, std::string(name)), nullptr).first;
+  if (!context.resources) return nullptr;
   CPDFDict* fonts = DictEntry(doc_, *context.resources, "Font");
-  auto entry = fonts ? fonts->FindKey(name.c_str()) : CPDFDict::Entries::iterator();
+  auto entry = fonts ? fonts->FindKey(it->first.second.c_str()) : CPDFDict::Entries::iterator();
   if (!fonts || entry == fonts->end() || !entry->value || !entry->value->IsReference()) return nullptr;
   const auto& ref = *static_cast<const CPDFObjRef*>(entry->value);
   auto font = byKey_.find({ref.GetObjNum(), ref.GetGenNum()});
@@ -170,16 +238,20 @@ TextScan::Font* TextScan::FontNamed(const Context& context, const std::string& n
   return it->second;
 }
 
+void TextScan::OwnFonts(CPDFDict* resources, std::set<Font*>& fonts) {
+  CPDFDict* named = resources ? DictEntry(doc_, *resources, "Font") : nullptr;
+  if (!named) return;
+  for (auto& entry : *named) {
+    if (!entry.value || !entry.value->IsReference()) continue;
+    const auto& ref = *static_cast<const CPDFObjRef*>(entry.value);
+    auto font = byKey_.find({ref.GetObjNum(), ref.GetGenNum()});
+    if (font != byKey_.end()) fonts.insert(font->second);
+  }
+}
+
 void TextScan::FontsOf(CPDFDict* resources, std::set<Font*>& fonts, int32_t depth) {
   if (!resources) return;
-  if (CPDFDict* named = DictEntry(doc_, *resources, "Font")) {
-    for (auto& entry : *named) {
-      if (!entry.value || !entry.value->IsReference()) continue;
-      const auto& ref = *static_cast<const CPDFObjRef*>(entry.value);
-      auto font = byKey_.find({ref.GetObjNum(), ref.GetGenNum()});
-      if (font != byKey_.end()) fonts.insert(font->second);
-    }
-  }
+  OwnFonts(resources, fonts);
   CPDFDict* objects = depth < kMaxNesting ? DictEntry(doc_, *resources, "XObject") : nullptr;
   if (!objects) return;
   for (auto& entry : *objects) {
@@ -205,11 +277,16 @@ const std::set<TextScan::Font*>& TextScan::FormFonts(const Key& key, CPDFDict& f
 void TextScan::FinishPage(koyo::CPDFPage& page) {
   if (byKey_.empty()) return;
   koyo::CPDFResDict* resources = page.Get_Resources();
+  held_ = {&page, resources};
   // Within a page, the page is known by the object number no object has.
   const Context context{resources, {0, 0}};
   allowance_ = kMaxContentBytes;
+  // The page's own fonts are enough to know that it is read; its forms are
+  // looked into only when those lead to no replaced font, or when the text
+  // cannot be read and every font it may show must be told.
   std::set<Font*> fonts;
-  FontsOf(resources, fonts, 0);
+  OwnFonts(resources, fonts);
+  if (fonts.empty()) FontsOf(resources, fonts, 0);
   if (!fonts.empty()) {
     // One buffer for every page: its room stays from page to page.
     std::string& text = pageText_;
@@ -218,21 +295,17 @@ void TextScan::FinishPage(koyo::CPDFPage& page) {
       allowance_ -= static_cast<int64_t>(text.size());
       Read(text, context, nullptr, 0);
     } else {
-      unreadable_.insert(fonts.begin(), fonts.end());
+      FontsOf(resources, unreadable_, 0);
     }
   }
   ReadAnnotations(page, context, !fonts.empty());
-  for (Font* font : shown_) {
-    Show(*font, reinterpret_cast<const unsigned char*>(font->pending.data()), font->pending.size());
-    font->pending.clear();
-  }
-  shown_.clear();
   // A very large page's room is not kept for the pages after it.
   if (pageText_.capacity() > kKeptTextRoom) std::string().swap(pageText_);
   for (Font* font : unreadable_) ++font->unreadablePages;
   unreadable_.clear();
   names_.clear();
   formsRead_.clear();
+  held_.clear();
 }
 
 void TextScan::ReadAnnotations(koyo::CPDFPage& page, const Context& pageContext, bool pageShows) {
@@ -252,20 +325,41 @@ void TextScan::ReadAnnotations(koyo::CPDFPage& page, const Context& pageContext,
       read(*normal, ref);
       continue;
     }
-    // One appearance per state (On, Off...).
+    // One appearance per state (On, Off...). The annotation and its states
+    // stay loaded while they are gone through, whatever the appearances draw.
+    held_.push_back(annot);
+    held_.push_back(normal);
     for (auto& entry : *normal) {
       CPDFObjRef stateRef;
       auto* state = dynamic_cast<CPDFDict*>(CPDFObject::Resolve(doc_, entry.value, &stateRef));
       if (state && state->IsType(CPDFObject::kStream)) read(*state, stateRef);
     }
+    held_.resize(held_.size() - 2);
   }
 }
 
 void TextScan::DrawForm(const std::string& name, const Context& context, Font* current, int32_t depth) {
   CPDFDict* objects = context.resources ? DictEntry(doc_, *context.resources, "XObject") : nullptr;
+  auto entry = objects ? objects->FindKey(name.c_str()) : CPDFDict::Entries::iterator();
+  if (!objects || entry == objects->end() || !entry->value || !entry->value->IsReference()) return;
+  const auto& named = *static_cast<const CPDFObjRef*>(entry->value);
+  if (notForms_.count({named.GetObjNum(), named.GetGenNum()})) return;
   CPDFObjRef ref;
-  CPDFDict* form = objects ? DictEntry(doc_, *objects, name.c_str(), &ref) : nullptr;
-  if (!ref.IsValid() || !IsForm(doc_, form)) return;
+  CPDFDict* form = DictEntry(doc_, *objects, name.c_str(), &ref);
+  if (!ref.IsValid()) return;
+  if (!IsForm(doc_, form)) {
+    // An image (or anything else that is no form) is known as such from now
+    // on and let go: the images of 10 000 pages would otherwise stay loaded.
+    // Not one that text being read further up holds.
+    notForms_.insert({named.GetObjNum(), named.GetGenNum()});
+    const Key key{ref.GetObjNum(), ref.GetGenNum()};
+    if (form && form->IsType(CPDFObject::kStream) && std::find(inUse_.begin(), inUse_.end(), form) == inUse_.end() &&
+        std::find(held_.begin(), held_.end(), form) == held_.end() &&
+        std::find(chain_.begin(), chain_.end(), key) == chain_.end()) {
+      (void)doc_->UnloadObj(ref);
+    }
+    return;
+  }
   ReadForm(*form, {ref.GetObjNum(), ref.GetGenNum()}, context, current, depth + 1, true);
 }
 
@@ -310,11 +404,26 @@ void TextScan::Scan(const std::string& text, const Context& context, Font* curre
   koyo::TextShowScanner scanner(text.data(), text.size());
   koyo::TextShowOp op;
   std::vector<Font*> saved;
+  // The fonts this text chose by name so far, the first few: most content
+  // switches between a handful of names.
+  struct Chosen {
+    std::string name;
+    Font* font;
+  };
+  std::vector<Chosen> chosen;
+  auto choose = [&](std::string_view name) {
+    for (const Chosen& known : chosen) {
+      if (known.name == name) return known.font;
+    }
+    Font* font = FontNamed(context, name);
+    if (chosen.size() < kChosenKept) chosen.push_back({std::string(name), font});
+    return font;
+  };
   using Kind = koyo::TextShowOp::Kind;
   while (scanner.Next(op)) {
     switch (op.kind) {
       case Kind::kFont:
-        current = FontNamed(context, std::string(op.name));
+        current = choose(op.name);
         break;
       case Kind::kDraw:
         DrawForm(std::string(op.name), context, current, depth);
@@ -329,10 +438,7 @@ void TextScan::Scan(const std::string& text, const Context& context, Font* curre
         }
         break;
       case Kind::kShow:
-        if (current && !op.shown.empty()) {
-          if (current->pending.empty()) shown_.push_back(current);
-          current->pending.append(op.shown);
-        }
+        if (current) Show(*current, reinterpret_cast<const unsigned char*>(op.shown.data()), op.shown.size());
         break;
       case Kind::kBeginText:
       case Kind::kEndText:
@@ -341,64 +447,92 @@ void TextScan::Scan(const std::string& text, const Context& context, Font* curre
   }
 }
 
-// The codes of a page's text are converted together, each distinct code of
-// a CMap once.
+// Text over a CMap is split into codes and counted by code; each distinct
+// code is converted once the text has been read (Settle). Without one, the
+// font converts the text itself.
 void TextScan::Show(Font& font, const unsigned char* bytes, size_t length) {
   if (length == 0) return;
-  if (keepCodes_) KeepCodes(font, bytes, length);
   if (!font.conversion) {
     std::vector<uint16_t> units(length + 1);
     const int32_t n = font.reader.ToUnicode(units.data(), units.size(), bytes, length);
-    for (int32_t i = 0; i < n; ++i) Count(font, units[i]);
+    for (int32_t i = 0; i < n; ++i) Count(font, units[i], font.seen);
     return;
   }
-  Conversion& conversion = *font.conversion;
+  koyo::CodeLengths& lengths = font.conversion->lengths;
+  CodeCounts& shown = font.shown;
   for (size_t at = 0; at < length;) {
-    const size_t n = koyo::CodeLengthAt(*conversion.cmap, bytes + at, length - at);
-    uint32_t& entry = conversion.Entry(n == 1 ? bytes[at] : 0x100 + (bytes[at] << 8 | bytes[at + 1]));
-    uint16_t units[4];
-    int32_t count = 0;
-    if (entry == 0 || entry == Conversion::kSeveral) {
-      count = font.reader.ToUnicode(units, 4, bytes + at, n);
-      if (entry == 0) entry = count == 0 ? Conversion::kNone : count == 1 ? Conversion::kOne | units[0] : Conversion::kSeveral;
-    } else if (entry != Conversion::kNone) {
-      units[0] = static_cast<uint16_t>(entry & 0xFFFF);
-      count = 1;
-    }
-    for (int32_t i = 0; i < count; ++i) Count(font, units[i]);
+    const size_t n = lengths.At(bytes + at, length - at);
+    shown.Add(n == 1 ? bytes[at] : 0x100 + (bytes[at] << 8 | bytes[at + 1]));
     at += n;
   }
 }
 
-void TextScan::Count(Font& font, uint16_t unit) {
-  if (font.seen.empty()) font.seen.resize(0x10000 / 64);
+// The characters of each code in the order the codes were first shown: the
+// order the characters were first shown, each counted as often as its code.
+void TextScan::Settle() const {
+  if (settled_) return;
+  settled_ = true;
+  // The characters met, one bit each: one map for every font, cleared
+  // after each.
+  std::vector<uint64_t> seen;
+  for (const std::unique_ptr<Font>& owned : fonts_) {
+    Font& font = *owned;
+    if (!font.conversion) continue;
+    Conversion& conversion = *font.conversion;
+    const CodeCounts& shown = font.shown;
+    for (size_t i = 0; i < shown.codes.size(); ++i) {
+      const uint32_t code = shown.codes[i];
+      unsigned char bytes[2];
+      size_t n = 1;
+      if (code < 0x100) {
+        bytes[0] = static_cast<unsigned char>(code);
+      } else {
+        bytes[0] = static_cast<unsigned char>((code - 0x100) >> 8);
+        bytes[1] = static_cast<unsigned char>(code & 0xFF);
+        n = 2;
+      }
+      if (keepCodes_) {
+        uint16_t unit[2] = {0, 0};
+        const uint32_t value = font.reader.ToUnicode(unit, 2, bytes, n) >= 1 ? unit[0] : 0;
+        font.codes.emplace(std::string(reinterpret_cast<const char*>(bytes), n), value);
+      }
+      uint32_t& entry = conversion.Entry(code);
+      uint16_t units[4];
+      int32_t count = 0;
+      if (entry == 0 || entry == Conversion::kSeveral) {
+        count = font.reader.ToUnicode(units, 4, bytes, n);
+        if (entry == 0) {
+          entry = count == 0 ? Conversion::kNone : count == 1 ? Conversion::kOne | units[0] : Conversion::kSeveral;
+        }
+      } else if (entry != Conversion::kNone) {
+        units[0] = static_cast<uint16_t>(entry & 0xFFFF);
+        count = 1;
+      }
+      for (int32_t u = 0; u < count; ++u) Count(font, units[u], seen);
+      // Counted once above: the other times the code was shown.
+      font.characters += (shown.CountOf(code) - 1) * count;
+    }
+    for (uint32_t unit : font.order) seen[unit >> 6] = 0;
+  }
+}
+
+void TextScan::Count(Font& font, uint16_t unit, std::vector<uint64_t>& seen) {
+  if (seen.empty()) seen.resize(0x10000 / 64);
   ++font.characters;
-  uint64_t& word = font.seen[unit >> 6];
+  uint64_t& word = seen[unit >> 6];
   const uint64_t bit = uint64_t{1} << (unit & 63);
   if (word & bit) return;
   word |= bit;
   font.order.push_back(unit);
 }
 
-void TextScan::KeepCodes(Font& font, const unsigned char* bytes, size_t length) const {
-  koyo::CMapFile* cmap = library_ ? library_->GetCMap(font.encoding.c_str()) : nullptr;
-  if (!cmap) return;
-  for (size_t at = 0; at < length;) {
-    const size_t n = koyo::CodeLengthAt(*cmap, bytes + at, length - at);
-    auto [it, added] = font.codes.emplace(std::string(reinterpret_cast<const char*>(bytes + at), n), 0);
-    if (added) {
-      uint16_t unit[2] = {0, 0};
-      if (font.reader.ToUnicode(unit, 2, bytes + at, n) >= 1) it->second = unit[0];
-    }
-    at += n;
-  }
-}
-
 void TextScan::ForEachFont(const FontVisitor& visit) const {
+  Settle();
   for (auto& [key, font] : byKey_) visit(key, font->visit, font->baseFont, font->encoding, font->codes);
 }
 
 void TextScan::Report(RepairObserver& observer) {
+  Settle();
   // Fonts measured from the same face are checked against it together: the
   // face is read once for all the characters they show.
   struct FaceCheck {

@@ -16,6 +16,8 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -66,6 +68,7 @@ public:
 private:
   struct Font;
   struct Conversion;
+  struct CodeCounts;
   using Key = std::pair<int32_t, int32_t>;
   // A resource dictionary text is read with, and what names it is known by:
   // the object of the form or page whose resources these are.
@@ -73,10 +76,12 @@ private:
     koyo::CPDFDict* resources = nullptr;
     Key key;
   };
-  Font* FontNamed(const Context& context, const std::string& name);
+  Font* FontNamed(const Context& context, std::string_view name);
   // The replaced fonts text read with resources may show: those of its Font
   // entries and of the forms it draws.
   void FontsOf(koyo::CPDFDict* resources, std::set<Font*>& fonts, int32_t depth);
+  // Those of its Font entries alone.
+  void OwnFonts(koyo::CPDFDict* resources, std::set<Font*>& fonts);
   const std::set<Font*>& FormFonts(const Key& key, koyo::CPDFDict& form, int32_t depth);
   // Reads one content stream (or the page's) and the forms it draws.
   void Read(const std::string& text, const Context& context, Font* current, int32_t depth);
@@ -88,9 +93,11 @@ private:
   void Unreadable(const Context& context, int32_t depth);
   void Scan(const std::string& text, const Context& context, Font* current, int32_t depth);
   void Show(Font& font, const unsigned char* bytes, size_t length);
-  // One character shown with font.
-  static void Count(Font& font, uint16_t unit);
-  void KeepCodes(Font& font, const unsigned char* bytes, size_t length) const;
+  // Converts the codes counted: their characters, and (with keepCodes) the
+  // codes kept. Done once, before the fonts are told.
+  void Settle() const;
+  // One character shown with font; seen marks the characters met before.
+  static void Count(Font& font, uint16_t unit, std::vector<uint64_t>& seen);
 
   koyo::CPDFDoc* doc_;
   koyo::CPDFLib* library_;
@@ -104,14 +111,36 @@ private:
   // form and context), the fonts of text that could not be read, of text
   // shown, what is
   // left of the decoding allowance, and the forms being read.
-  std::map<std::pair<Key, std::string>, Font*> names_;
+  // Names are looked up by view: a name read from the content makes no
+  // string unless it is new.
+  struct NameHash {
+    using is_transparent = void;
+    template <typename Name>
+    size_t operator()(const Name& name) const {
+      const size_t context = static_cast<size_t>(static_cast<uint32_t>(name.first.first)) * 31 +
+                             static_cast<size_t>(static_cast<uint32_t>(name.first.second));
+      return std::hash<std::string_view>()(name.second) ^ (context * 0x9E3779B97F4A7C15ULL);
+    }
+  };
+  struct NameEqual {
+    using is_transparent = void;
+    template <typename A, typename B>
+    bool operator()(const A& a, const B& b) const {
+      return a.first == b.first && std::string_view(a.second) == std::string_view(b.second);
+    }
+  };
+  std::unordered_map<std::pair<Key, std::string>, Font*, NameHash, NameEqual> names_;
   std::set<std::pair<Key, Key>> formsRead_;
+  // XObjects drawn that are no forms (images), by the object the name refers
+  // to: looked at once in the document.
+  std::set<Key> notForms_;
   std::set<Font*> unreadable_;
-  // The fonts with text pending, each once.
-  std::vector<Font*> shown_;
+  mutable bool settled_ = false;
   int64_t allowance_ = 0;
   std::vector<Key> chain_;
   std::vector<koyo::CPDFDict*> inUse_;
+  // The page being read and its resources: never let go while it is read.
+  std::vector<const koyo::CPDFDict*> held_;
   std::string pageText_;
 };
 

@@ -1,5 +1,9 @@
 #include "koyo/content/TextShowScanner.h"
 
+#include <array>
+#include <bit>
+#include <cstring>
+
 #include "koyo/content/ContentParser.h"
 #include "koyo/object/CPDFException.h"
 #include "koyo/object/CharClass.h"
@@ -12,18 +16,72 @@ namespace {
 
 bool StartsNumber(char c) { return IsDecimalDigit(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.'; }
 
+// Byte classes the scanner's loops test, one table lookup a byte.
+enum : unsigned char {
+  kWhite = 1,
+  // Ends a name, a number or an operator.
+  kEndsWord = 2,
+  // Matters inside a literal string: \ ( ).
+  kInLiteral = 4,
+  // Ends a comment.
+  kEndsLine = 8,
+};
+
+constexpr std::array<unsigned char, 256> MakeClasses() {
+  std::array<unsigned char, 256> classes{};
+  for (int c = 0; c < 256; ++c) {
+    unsigned char bits = 0;
+    if (IsPdfWhite(c)) bits |= kWhite;
+    if (IsNameTerminator(c)) bits |= kEndsWord;
+    if (c == '\\' || c == '(' || c == ')') bits |= kInLiteral;
+    if (c == '\r' || c == '\n') bits |= kEndsLine;
+    classes[static_cast<size_t>(c)] = bits;
+  }
+  return classes;
+}
+
+constexpr std::array<unsigned char, 256> kClasses = MakeClasses();
+
+inline bool Is(char c, unsigned char bits) { return (kClasses[static_cast<unsigned char>(c)] & bits) != 0; }
+
+// The first byte at or after at with one of bits, or end.
+inline size_t Find(const char* data, size_t at, size_t end, unsigned char bits) {
+  while (at < end && !Is(data[at], bits)) ++at;
+  return at;
+}
+
+// The first of \\ ( ) at or after at, or end: eight bytes at a time where
+// the machine reads words low byte first (a byte equal to one of them makes
+// its byte of word ^ pattern zero, and the lowest zero byte is found
+// exactly).
+inline size_t FindInLiteral(const char* data, size_t at, size_t end) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr uint64_t kHigh = 0x8080808080808080ULL;
+    const auto zeroBytes = [](uint64_t v) { return (v - kOnes) & ~v & kHigh; };
+    for (; at + 8 <= end; at += 8) {
+      uint64_t word;
+      std::memcpy(&word, data + at, sizeof word);
+      const uint64_t hits =
+          zeroBytes(word ^ (kOnes * '\\')) | zeroBytes(word ^ (kOnes * '(')) | zeroBytes(word ^ (kOnes * ')'));
+      if (hits) return at + static_cast<size_t>(std::countr_zero(hits) >> 3);
+    }
+  }
+  return Find(data, at, end, kInLiteral);
+}
+
 }  // namespace
 
 bool TextShowScanner::Next(TextShowOp& op) {
   while (!failed_ && at_ < size_) {
     const char c = data_[at_];
-    if (IsPdfWhite(static_cast<unsigned char>(c))) {
+    if (Is(c, kWhite)) {
       ++at_;
       continue;
     }
     switch (c) {
       case '%':
-        while (at_ < size_ && data_[at_] != '\r' && data_[at_] != '\n') ++at_;
+        at_ = Find(data_, at_, size_, kEndsLine);
         break;
       case '/':
         ReadName();
@@ -64,7 +122,7 @@ bool TextShowScanner::Next(TextShowOp& op) {
         break;
       default: {
         const size_t start = at_;
-        while (at_ < size_ && !IsNameTerminator(static_cast<unsigned char>(data_[at_]))) ++at_;
+        at_ = Find(data_, at_ + 1, size_, kEndsWord);
         if (StartsNumber(c)) {
           SetLast(Operand::kOther);
         } else if (Word(start, op)) {
@@ -110,13 +168,18 @@ bool TextShowScanner::Word(size_t start, TextShowOp& op) {
       default: return false;
     }
   }
-  if (word == "Tf") return named && Finish(Kind::kFont, op);
-  if (word == "Tj") return last == Operand::kString && Finish(Kind::kShow, op);
-  if (word == "TJ") return last == Operand::kArray && Finish(Kind::kShow, op);
-  if (word == "Do") return last == Operand::kName && Finish(Kind::kDraw, op);
-  if (word == "BT") return Finish(Kind::kBeginText, op);
-  if (word == "ET") return Finish(Kind::kEndText, op);
-  if (word == "BI") failed_ = !SkipInlineImage(start);
+  if (word.size() == 2) {
+    switch (static_cast<unsigned char>(word[0]) << 8 | static_cast<unsigned char>(word[1])) {
+      case 'T' << 8 | 'f': return named && Finish(Kind::kFont, op);
+      case 'T' << 8 | 'j': return last == Operand::kString && Finish(Kind::kShow, op);
+      case 'T' << 8 | 'J': return last == Operand::kArray && Finish(Kind::kShow, op);
+      case 'D' << 8 | 'o': return last == Operand::kName && Finish(Kind::kDraw, op);
+      case 'B' << 8 | 'T': return Finish(Kind::kBeginText, op);
+      case 'E' << 8 | 'T': return Finish(Kind::kEndText, op);
+      case 'B' << 8 | 'I': failed_ = !SkipInlineImage(start); return false;
+      default: return false;
+    }
+  }
   if (word == "true" || word == "false" || word == "null") {
     last_ = Operand::kOther;
     named_ = named;
@@ -132,10 +195,16 @@ bool TextShowScanner::Finish(TextShowOp::Kind kind, TextShowOp& op) {
 }
 
 void TextShowScanner::ReadName() {
-  const size_t start = at_++;
-  while (at_ < size_ && !IsNameTerminator(static_cast<unsigned char>(data_[at_]))) ++at_;
+  const size_t start = at_;
+  at_ = Find(data_, at_ + 1, size_, kEndsWord);
   if (arrays_ > 0 || dicts_ > 0) return;
-  name_ = DecodeName(std::string_view(data_ + start, at_ - start));
+  const std::string_view token(data_ + start, at_ - start);
+  // Most names have no escapes: their bytes are the name.
+  if (token.find('#') == std::string_view::npos) {
+    name_.assign(token.data() + 1, token.size() - 1);
+  } else {
+    name_ = DecodeName(token);
+  }
   named_ = true;
   last_ = Operand::kName;
 }
@@ -143,18 +212,24 @@ void TextShowScanner::ReadName() {
 bool TextShowScanner::ReadLiteral(std::string* out) {
   const size_t start = ++at_;
   int64_t depth = 1;
-  for (; at_ < size_; ++at_) {
+  bool escaped = false;
+  for (at_ = FindInLiteral(data_, at_, size_); at_ < size_; at_ = FindInLiteral(data_, at_ + 1, size_)) {
     const char c = data_[at_];
     if (c == '\\') {
+      escaped = true;
       ++at_;
     } else if (c == '(') {
       ++depth;
-    } else if (c == ')' && --depth == 0) {
-      if (out) DecodeLiteralText(std::string_view(data_ + start, at_ - start), *out);
+    } else if (--depth == 0) {
+      const std::string_view raw(data_ + start, at_ - start);
+      // Without a backslash the bytes stand for themselves.
+      if (out && escaped) DecodeLiteralText(raw, *out);
+      if (out && !escaped) out->append(raw);
       ++at_;
       return true;
     }
   }
+  at_ = size_;
   failed_ = true;
   return false;
 }

@@ -158,5 +158,38 @@ TEST(TextCoverage, FormsAndAnnotationsShowTextWithTheirOwnFonts) {
   }
 }
 
+// Images are looked at and let go, but never an object still being gone
+// through: here the annotation is a stream (no form) that its own appearances
+// draw as an XObject. The page draws its image twice between text.
+//   page: A, B and C with 5 (IPAMincho) around /Im0 Do twice; the annotation
+//         shows D in its /On state and EE in its /Off state with 5, each
+//         after drawing the annotation itself.
+std::string ImagesFile() {
+  koyo::test::PdfBuilder pdf;
+  pdf.Object(1, 0, "<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.Object(2, 0, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.Object(3, 0,
+             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Resources << /Font << /F1 5 0 R >> "
+             "/XObject << /Im0 7 0 R >> >> /Contents 6 0 R /Annots [8 0 R] >>");
+  pdf.Object(5, 0, "<< /Type /Font /Subtype /TrueType /BaseFont /IPAMincho >>");
+  pdf.Object(6, 0, StreamObject("", "BT /F1 9 Tf (A) Tj ET /Im0 Do BT /F1 9 Tf (B) Tj ET /Im0 Do BT /F1 9 Tf (C) Tj ET"));
+  pdf.Object(7, 0, StreamObject("/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray "
+                                "/BitsPerComponent 8", std::string(1, '\0')));
+  pdf.Object(8, 0, StreamObject("/Type /Annot /Subtype /Widget /Rect [0 0 10 10] /AP << /N << /On 9 0 R /Off 10 0 R >> >>", ""));
+  const std::string form = "/Type /XObject /Subtype /Form /BBox [0 0 10 10] /Resources << /Font << /F1 5 0 R >> "
+                           "/XObject << /A 8 0 R >> >>";
+  pdf.Object(9, 0, StreamObject(form, "/A Do BT /F1 9 Tf (D) Tj ET"));
+  pdf.Object(10, 0, StreamObject(form, "/A Do BT /F1 9 Tf (EE) Tj ET"));
+  pdf.Section("/Root 1 0 R", 11);
+  return pdf.Text();
+}
+
+TEST(TextCoverage, ImagesAreLetGoButNotWhatIsBeingRead) {
+  const std::vector<Seen> seen = DryRun(ImagesFile());
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].coverage.characters, 6) << "A B C on the page, D and EE in the appearances";
+  EXPECT_EQ(seen[0].coverage.unreadablePages, 0);
+}
+
 }  // namespace
 }  // namespace kanafix
