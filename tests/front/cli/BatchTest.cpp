@@ -1,10 +1,12 @@
 #include "front/cli/Batch.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 #include "JsonValue.h"
@@ -112,6 +114,45 @@ TEST(Batch, JsonHasOneLinePerFileInInputOrder) {
     ++index;
   }
   EXPECT_EQ(index, 6u);
+}
+
+// A single file is repaired in the tool's own process, several in workers;
+// either way the report is the one the repair made, for the planned file.
+TEST(Batch, OnlyASingleFileIsRepairedInTheCallingProcess) {
+  const pid_t caller = ::getpid();
+  auto repair = [caller](const PlannedFile&) {
+    FileReport r;
+    r.ok = ::getpid() != caller;
+    r.message = "repaired in the calling process";
+    return r;
+  };
+  for (size_t count : {1u, 2u}) {
+    SCOPED_TRACE(count);
+    FILE* out = std::tmpfile();
+    FILE* err = std::tmpfile();
+    ProgressDisplay progress(err, false, 80);
+    BatchSettings settings;
+    settings.json = true;
+    settings.summary = false;
+    const int status = RunBatch(Files(count), settings, repair, out, err, progress);
+    const std::string json = ReadAll(out);
+    ReadAll(err);
+    EXPECT_EQ(status, count == 1 ? 1 : 0);
+    EXPECT_NE(json.find("\"file\":\"f0.pdf\""), std::string::npos) << json;
+    EXPECT_EQ(json.find("\"status\":\"failed\"") != std::string::npos, count == 1) << json;
+  }
+}
+
+TEST(Batch, AnExceptionFromTheInProcessRepairFailsTheFile) {
+  FILE* out = std::tmpfile();
+  FILE* err = std::tmpfile();
+  ProgressDisplay progress(err, false, 80);
+  BatchSettings settings;
+  settings.summary = false;
+  auto repair = [](const PlannedFile&) -> FileReport { throw std::runtime_error("no memory left"); };
+  EXPECT_EQ(RunBatch(Files(1), settings, repair, out, err, progress), 1);
+  EXPECT_EQ(ReadAll(out), "");
+  EXPECT_EQ(ReadAll(err), "kanafix: f0.pdf: internal error: no memory left\n");
 }
 
 }  // namespace
