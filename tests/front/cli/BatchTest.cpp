@@ -62,15 +62,19 @@ struct Outcome {
   std::string out, err;
 };
 
-Outcome RunSix(int jobs, bool json) {
+Outcome RunFiles(size_t files, const BatchSettings& settings, const RepairFunction& repair) {
   FILE* out = std::tmpfile();
   FILE* err = std::tmpfile();
   ProgressDisplay progress(err, false, 80);
+  const int status = RunBatch(Files(files), settings, repair, out, err, progress);
+  return {status, ReadAll(out), ReadAll(err)};
+}
+
+Outcome RunSix(int jobs, bool json) {
   BatchSettings settings;
   settings.jobs = jobs;
   settings.json = json;
-  const int status = RunBatch(Files(6), settings, FakeRepair, out, err, progress);
-  return {status, ReadAll(out), ReadAll(err)};
+  return RunFiles(6, settings, FakeRepair);
 }
 
 TEST(Batch, TextReportsComeInInputOrderWhateverOrderWorkersFinish) {
@@ -126,33 +130,26 @@ TEST(Batch, OnlyASingleFileIsRepairedInTheCallingProcess) {
     r.message = "repaired in the calling process";
     return r;
   };
+  BatchSettings settings;
+  settings.json = true;
+  settings.summary = false;
   for (size_t count : {1u, 2u}) {
     SCOPED_TRACE(count);
-    FILE* out = std::tmpfile();
-    FILE* err = std::tmpfile();
-    ProgressDisplay progress(err, false, 80);
-    BatchSettings settings;
-    settings.json = true;
-    settings.summary = false;
-    const int status = RunBatch(Files(count), settings, repair, out, err, progress);
-    const std::string json = ReadAll(out);
-    ReadAll(err);
-    EXPECT_EQ(status, count == 1 ? 1 : 0);
-    EXPECT_NE(json.find("\"file\":\"f0.pdf\""), std::string::npos) << json;
-    EXPECT_EQ(json.find("\"status\":\"failed\"") != std::string::npos, count == 1) << json;
+    const Outcome o = RunFiles(count, settings, repair);
+    EXPECT_EQ(o.status, count == 1 ? 1 : 0);
+    EXPECT_NE(o.out.find("\"file\":\"f0.pdf\""), std::string::npos) << o.out;
+    EXPECT_EQ(o.out.find("\"status\":\"failed\"") != std::string::npos, count == 1) << o.out;
   }
 }
 
 TEST(Batch, AnExceptionFromTheInProcessRepairFailsTheFile) {
-  FILE* out = std::tmpfile();
-  FILE* err = std::tmpfile();
-  ProgressDisplay progress(err, false, 80);
   BatchSettings settings;
   settings.summary = false;
   auto repair = [](const PlannedFile&) -> FileReport { throw std::runtime_error("no memory left"); };
-  EXPECT_EQ(RunBatch(Files(1), settings, repair, out, err, progress), 1);
-  EXPECT_EQ(ReadAll(out), "");
-  EXPECT_EQ(ReadAll(err), "kanafix: f0.pdf: internal error: no memory left\n");
+  const Outcome o = RunFiles(1, settings, repair);
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(o.err, "kanafix: f0.pdf: internal error: no memory left\n");
 }
 
 }  // namespace
