@@ -76,6 +76,8 @@ if [ "$(find "$in" -name '*.pdf' 2>/dev/null | wc -l)" != "$files" ]; then
 fi
 out="$scratch/out"
 echo "tool: $tool"
+# What the loader maps and relocates before main: the start-up of one file.
+echo "shared objects at start: $(ldd "$tool" 2>/dev/null | grep -c '=>')"
 echo "input: $(wc -c <"$one") bytes a file, $files files"
 
 json="$scratch/batch.json"

@@ -1,6 +1,8 @@
 #include "front/cli/Batch.h"
 
+#include <exception>
 #include <optional>
+#include <string>
 
 #include "front/cli/DisplayText.h"
 #include "front/cli/JsonReport.h"
@@ -10,6 +12,42 @@
 #include "front/cli/WorkerPool.h"
 
 namespace kanafix::cli {
+
+namespace {
+
+// The repair of one file in the calling process. A repair reports its
+// failures; an exception escaping it fails the file all the same.
+FileReport RepairHere(const RepairFunction& repair, const PlannedFile& file) {
+  try {
+    return repair(file);
+  } catch (const std::exception& e) {
+    FileReport report;
+    report.message = std::string("internal error: ") + e.what();
+    return report;
+  }
+}
+
+// The repairs in worker processes, each file's report handed to finish as
+// its worker answers.
+void RunInWorkers(const std::vector<PlannedFile>& files, int jobs, const RepairFunction& repair,
+                  const std::function<void(size_t, FileReport)>& finish, ProgressDisplay& progress) {
+  WorkerTasks tasks;
+  tasks.count = files.size();
+  tasks.jobs = jobs;
+  tasks.run = [&](size_t i) { return EncodeReport(repair(files[i])); };
+  tasks.done = [&](size_t i, WorkerResult result) {
+    FileReport report;
+    if (!result.completed || !DecodeReport(result.data, &report)) {
+      report = FileReport();
+      report.message = result.completed ? "the worker sent an incomplete report" : result.failure;
+    }
+    finish(i, std::move(report));
+  };
+  tasks.tick = [&]() { progress.Tick(); };
+  RunWorkers(tasks);
+}
+
+}  // namespace
 
 int RunBatch(const std::vector<PlannedFile>& files, const BatchSettings& settings, const RepairFunction& repair,
              FILE* out, FILE* err, ProgressDisplay& progress) {
@@ -34,17 +72,9 @@ int RunBatch(const std::vector<PlannedFile>& files, const BatchSettings& setting
     }
   };
 
-  WorkerTasks tasks;
-  tasks.count = files.size();
-  tasks.jobs = settings.jobs;
-  tasks.run = [&](size_t i) { return EncodeReport(repair(files[i])); };
-  tasks.done = [&](size_t i, WorkerResult result) {
-    FileReport report;
-    if (!result.completed || !DecodeReport(result.data, &report)) {
-      report = FileReport();
-      report.message = result.completed ? "the worker sent an incomplete report" : result.failure;
-    }
-    // Whatever the worker said, the report belongs to this file.
+  // Each report as it becomes ready; printed as soon as those before it are.
+  auto finish = [&](size_t i, FileReport report) {
+    // Whatever the repair said, the report belongs to this file.
     report.input = files[i].input;
     report.output = files[i].output;
     report.renamedFrom = files[i].renamedFrom;
@@ -61,12 +91,17 @@ int RunBatch(const std::vector<PlannedFile>& files, const BatchSettings& setting
     }
     progress.Update(finished, total, fontsSoFar);
   };
-  tasks.tick = [&]() { progress.Tick(); };
 
   std::fflush(out);
   std::fflush(err);
   progress.Update(0, total, 0);
-  RunWorkers(tasks);
+  if (files.size() == 1) {
+    // A worker would serve no other file: repairing here spares the fork
+    // and the worker's page faults.
+    finish(0, RepairHere(repair, files[0]));
+  } else {
+    RunInWorkers(files, settings.jobs, repair, finish, progress);
+  }
   progress.Clear();
 
   if (settings.summary) {

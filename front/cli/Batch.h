@@ -1,6 +1,7 @@
 // One run of the tool over its planned files: the repairs in worker
-// processes, the reports printed in input order as they become ready, the
-// progress line and the closing summary.
+// processes (a single file is repaired in the calling process), the reports
+// printed in input order as they become ready, the progress line and the
+// closing summary.
 #pragma once
 #include <cstdio>
 #include <functional>
@@ -20,7 +21,8 @@ struct BatchSettings {
   bool summary = true;
 };
 
-// Repairs one planned file (in a worker process) and says what happened.
+// Repairs one planned file (in a worker process, or in the caller when it is
+// the only one) and says what happened.
 using RepairFunction = std::function<FileReport(const PlannedFile&)>;
 
 // Reports go to out (text for successful files, or one JSON line per file);

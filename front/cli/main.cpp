@@ -1,6 +1,7 @@
 // kanafix: the command-line tool. Reads the command line, plans the outputs,
 // initialises the process once and repairs the files in worker processes,
-// each keeping one library instance for all the files it repairs.
+// each keeping one library instance for all the files it repairs (a single
+// file is repaired in the tool's own process).
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>

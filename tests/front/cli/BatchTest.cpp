@@ -1,10 +1,12 @@
 #include "front/cli/Batch.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 #include "JsonValue.h"
@@ -60,15 +62,19 @@ struct Outcome {
   std::string out, err;
 };
 
-Outcome RunSix(int jobs, bool json) {
+Outcome RunFiles(size_t files, const BatchSettings& settings, const RepairFunction& repair) {
   FILE* out = std::tmpfile();
   FILE* err = std::tmpfile();
   ProgressDisplay progress(err, false, 80);
+  const int status = RunBatch(Files(files), settings, repair, out, err, progress);
+  return {status, ReadAll(out), ReadAll(err)};
+}
+
+Outcome RunSix(int jobs, bool json) {
   BatchSettings settings;
   settings.jobs = jobs;
   settings.json = json;
-  const int status = RunBatch(Files(6), settings, FakeRepair, out, err, progress);
-  return {status, ReadAll(out), ReadAll(err)};
+  return RunFiles(6, settings, FakeRepair);
 }
 
 TEST(Batch, TextReportsComeInInputOrderWhateverOrderWorkersFinish) {
@@ -112,6 +118,38 @@ TEST(Batch, JsonHasOneLinePerFileInInputOrder) {
     ++index;
   }
   EXPECT_EQ(index, 6u);
+}
+
+// A single file is repaired in the tool's own process, several in workers;
+// either way the report is the one the repair made, for the planned file.
+TEST(Batch, OnlyASingleFileIsRepairedInTheCallingProcess) {
+  const pid_t caller = ::getpid();
+  auto repair = [caller](const PlannedFile&) {
+    FileReport r;
+    r.ok = ::getpid() != caller;
+    r.message = "repaired in the calling process";
+    return r;
+  };
+  BatchSettings settings;
+  settings.json = true;
+  settings.summary = false;
+  for (size_t count : {1u, 2u}) {
+    SCOPED_TRACE(count);
+    const Outcome o = RunFiles(count, settings, repair);
+    EXPECT_EQ(o.status, count == 1 ? 1 : 0);
+    EXPECT_NE(o.out.find("\"file\":\"f0.pdf\""), std::string::npos) << o.out;
+    EXPECT_EQ(o.out.find("\"status\":\"failed\"") != std::string::npos, count == 1) << o.out;
+  }
+}
+
+TEST(Batch, AnExceptionFromTheInProcessRepairFailsTheFile) {
+  BatchSettings settings;
+  settings.summary = false;
+  auto repair = [](const PlannedFile&) -> FileReport { throw std::runtime_error("no memory left"); };
+  const Outcome o = RunFiles(1, settings, repair);
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(o.err, "kanafix: f0.pdf: internal error: no memory left\n");
 }
 
 }  // namespace
