@@ -1,7 +1,6 @@
 // The text conversions of composite fonts (CPDFType0Font) without a ToUnicode
 // stream: through the Encoding CMap to Adobe-Japan1 CIDs, normalised, and
 // through the UniJIS-UCS2 CMap (Unicode) or the host CMap (Shift-JIS).
-#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -58,20 +57,6 @@ void CheckArguments(const void* in, size_t length, const void* out, size_t outSi
 std::unique_ptr<platform::ScopedLock> HoldLock(ObjectTable* doc) {
   FontServices* services = ServicesOf(doc);
   return services ? std::make_unique<platform::ScopedLock>(&services->GetLock()) : nullptr;
-}
-
-// The CIDs (two bytes each, into cids, whose size is twice length) of codes
-// through cmap, code by code: a code in no CID range reads as no character,
-// and the codes after it are still read (one unknown character does not end
-// the text). Returns the number of bytes written.
-size_t CodesToCIDs(CMapFile& cmap, const unsigned char* codes, size_t length, ByteBuffer& cids) {
-  size_t written = 0;
-  for (size_t i = 0; i < length;) {
-    const size_t codeLength = std::min(CodeLengthAt(cmap, codes + i, length - i), length - i);
-    written += cmap.CodeToCID(cids.data() + written, cids.size() - written, codes + i, codeLength);
-    i += codeLength;
-  }
-  return written;
 }
 
 // The codes of encoding for two-byte CIDs. A CID the encoding has no code for

@@ -261,6 +261,29 @@ TEST_F(ConversionTest, OneByteCodesThroughAFilteredToUnicodeStream) {
   CPDFFont* font = Load("<< /Type /Font /Subtype /TrueType /BaseFont /Test /ToUnicode " + std::to_string(ref.GetObjNum()) +
                         " 0 R >>");
   EXPECT_EQ(ToUnicode(font, "Acab"), u"\u3042CAB");
+  // Back to one byte per code; host text goes through Unicode.
+  EXPECT_EQ(FromUnicode(font, u"\u3042CAB"), "Acab");
+  EXPECT_EQ(FromHost(font, "\x82\xA0" "CAB"), "Acab");
+}
+
+// A ToUnicode CMap over Shift-JIS codes: one-byte and two-byte codes mixed,
+// each written back as long as its codespace range says.
+TEST_F(ConversionTest, MixedOneAndTwoByteToUnicodeCodes) {
+  const std::string cmap =
+      "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+      "3 begincodespacerange <00> <80> <8140> <9FFC> <A0> <DF> endcodespacerange\n"
+      "1 beginbfrange <20> <7E> <0020> endbfrange\n"
+      "2 beginbfrange <829F> <82F1> <3041> <B1> <B5> <FF71> endbfrange\n"
+      "endcmap CMapName currentdict /CMap defineresource pop end end\n";
+  CPDFObjRef ref = AddStream("<< >>", cmap);
+  CPDFFont* font = Load("<< /Type /Font /Subtype /TrueType /BaseFont /Test /ToUnicode " +
+                        std::to_string(ref.GetObjNum()) + " 0 R >>");
+  const std::string codes = "A\x82\xA0 \xB1\x82\xA2z";
+  const std::u16string text = u"A\u3042 \uFF71\u3044z";
+  EXPECT_EQ(ToUnicode(font, codes), text);
+  EXPECT_EQ(FromUnicode(font, text), codes);
+  EXPECT_EQ(FromHost(font, codes), codes);
+  EXPECT_EQ(ToHost(font, codes), codes);
 }
 
 TEST_F(ConversionTest, FailuresNameTheirCause) {
