@@ -53,22 +53,6 @@ bool CPDFTrueTypeFont::Realize(ObjectTable* doc, CPDFObject* value) noexcept {
   return RealizeStruct(*this, doc, value, [&] { RealizeSimpleFontEntries(doc, *this); });
 }
 
-void CPDFTrueTypeFont::CodeRange(const char* method, bool required, int32_t& first, int32_t& last) const {
-  first = 0;
-  last = 255;
-  CPDFNumber* firstChar = Get_FirstChar();
-  CPDFNumber* lastChar = Get_LastChar();
-  if (firstChar) first = firstChar->GetInt();
-  if (lastChar) last = lastChar->GetInt();
-  // Codes are single bytes: a range outside them is as bad as a missing one.
-  if ((required && !firstChar) || first < 0 || first > 255) {
-    ThrowPDF(kModule, method, CPDFException::kInternal, "CPDFTrueTypeFont::Get_FirstChar()");
-  }
-  if ((required && !lastChar) || last < 0 || last > 255) {
-    ThrowPDF(kModule, method, CPDFException::kInternal, "CPDFTrueTypeFont::Get_LastChar()");
-  }
-}
-
 CPDFTrueTypeFont* CPDFTrueTypeFont::CreateFont(ObjectTable* doc, const char* baseFont, const char* encoding) {
   return FontBoundary<CPDFTrueTypeFont*>(doc, kModule, "CreateFont", nullptr, [&]() -> CPDFTrueTypeFont* {
     const char* name = baseFont ? baseFont : "";
@@ -107,20 +91,11 @@ bool CPDFTrueTypeFont::CreateWidths() {
   ObjectTable* doc = GetDoc();
   return FontBoundary<bool>(doc, kModule, "CreateWidths", false, [&] {
     const char* name = RequireBaseFont(kModule, "CreateWidths");
-    CPDFObjRef ref;
-    CPDFArray* widths = Get_Widths(&ref);
-    int32_t first = 0;
-    int32_t last = 0;
-    CodeRange("CreateWidths", widths != nullptr, first, last);
+    WidthsToFill fill = FindWidthsToFill(doc, *this, kModule);
     TrueTypeInfo* info = RequireInfo(doc, name, "CreateWidths");
-    if (widths) {
-      EmptyForRewrite(doc, *widths, ref, kModule, "CreateWidths", "CPDFTrueTypeFont::Get_Widths()");
-    } else {
-      widths = new CPDFArray;
-      if (!Set_Widths(widths, true)) ThrowPDF(kModule, "CreateWidths", CPDFException::kInternal, "");
-    }
-    for (int32_t code = first; code <= last; ++code) {
-      AppendTo(doc, *widths, new CPDFInt(AdvanceOf(*info, code)), kModule, "CreateWidths");
+    CPDFArray& widths = StartWidths(doc, *this, fill, kModule);
+    for (int32_t code = fill.first; code <= fill.last; ++code) {
+      AppendTo(doc, widths, new CPDFInt(AdvanceOf(*info, code)), kModule, "CreateWidths");
     }
     return true;
   });
@@ -134,7 +109,7 @@ double CPDFTrueTypeFont::CalcStringWidth(const unsigned char* bytes, size_t leng
     CPDFArray* widths = Get_Widths();
     int32_t first = 0;
     int32_t last = 0;
-    CodeRange("CalcStringWidth", widths != nullptr, first, last);
+    SimpleCodeRange(doc, *this, kModule, "CalcStringWidth", widths != nullptr, first, last);
     double sum = 0;
     if (widths) {
       for (size_t i = 0; i < length; ++i) {

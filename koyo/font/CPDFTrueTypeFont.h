@@ -37,7 +37,8 @@ public:
   KOYO_GET_SET(CPDFFontDesc, FontDescriptor)
 
   // Widths from the installed font: one per code from FirstChar (or 0) to
-  // LastChar (or 255).
+  // LastChar (or 255). An existing Widths array is refilled, else a new
+  // indirect one is made, with FirstChar and LastChar.
   bool CreateWidths() override;
   CPDFFontDesc* GetFontDesc() const override { return Get_FontDescriptor(); }
   // The sum of the widths of the bytes within FirstChar to LastChar, from
@@ -45,11 +46,6 @@ public:
   double CalcStringWidth(const unsigned char* bytes, size_t length) override;
 
   KOYO_RESOURCE(CPDFTrueTypeFont, CPDFDict, "TT")
-
-private:
-  // FirstChar and LastChar (required when required is set, else 0 and 255),
-  // each within 0 to 255.
-  void CodeRange(const char* method, bool required, int32_t& first, int32_t& last) const;
 };
 
 }  // namespace koyo

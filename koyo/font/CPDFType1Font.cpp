@@ -74,29 +74,11 @@ CPDFFontDesc* CPDFType1Font::GetFontDesc() const {
   return Get_FontDescriptor();
 }
 
-void CPDFType1Font::CodeRange(const char* method, bool required, int32_t& first, int32_t& last) const {
-  CPDFNumber* firstChar = Get_FirstChar();
-  CPDFNumber* lastChar = Get_LastChar();
-  first = firstChar ? firstChar->GetInt() : 0;
-  last = lastChar ? lastChar->GetInt() : 255;
-  // Codes are single bytes: a range outside them is as bad as a missing one.
-  if ((required && !firstChar) || first < 0 || first > 255) {
-    ThrowPDF(kModule, method, CPDFException::kInternal, "CPDFType1Font::Get_FirstChar()");
-  }
-  if ((required && !lastChar) || last < 0 || last > 255) {
-    ThrowPDF(kModule, method, CPDFException::kInternal, "CPDFType1Font::Get_LastChar()");
-  }
-}
-
 bool CPDFType1Font::CreateWidths() {
   ObjectTable* doc = GetDoc();
   return FontBoundary<bool>(doc, kModule, "CreateWidths", false, [&] {
     const char* name = RequireBaseFont(kModule, "CreateWidths");
-    CPDFObjRef ref;
-    CPDFArray* widths = Get_Widths(&ref);
-    int32_t first = 0;
-    int32_t last = 0;
-    CodeRange("CreateWidths", widths != nullptr, first, last);
+    WidthsToFill fill = FindWidthsToFill(doc, *this, kModule);
     const AFMFile& afm = RequireAFM(doc, name, "CreateWidths");
     const char* encodingName = "StandardEncoding";
     if (CPDFObject* encoding = Get_Encoding()) {
@@ -108,20 +90,11 @@ bool CPDFType1Font::CreateWidths() {
       encodingName = named->c_str();
     }
     const EncodingTable& table = RequireEncoding(doc, encodingName, "CreateWidths");
-    if (widths) {
-      EmptyForRewrite(doc, *widths, ref, kModule, "CreateWidths", "CPDFType1Font::Get_Widths()");
-    } else {
-      widths = new CPDFArray;
-      // FirstChar and LastChar go with the new Widths: without them the
-      // array says nothing, and measuring through it fails.
-      if (!Set_Widths(widths, true) || !Set_FirstChar(new CPDFInt(first)) || !Set_LastChar(new CPDFInt(last))) {
-        ThrowPDF(kModule, "CreateWidths", CPDFException::kInternal, "");
-      }
-    }
-    for (int32_t code = first; code <= last; ++code) {
+    CPDFArray& widths = StartWidths(doc, *this, fill, kModule);
+    for (int32_t code = fill.first; code <= fill.last; ++code) {
       int32_t width = 0;
       GlyphWidth(afm, table, static_cast<uint8_t>(code), width);
-      AppendTo(doc, *widths, new CPDFInt(width), kModule, "CreateWidths");
+      AppendTo(doc, widths, new CPDFInt(width), kModule, "CreateWidths");
     }
     return true;
   });
@@ -137,7 +110,7 @@ double CPDFType1Font::CalcStringWidth(const unsigned char* bytes, size_t length)
     CPDFArray* widths = Get_Widths();
     int32_t first = 0;
     int32_t last = 0;
-    CodeRange("CalcStringWidth", widths != nullptr, first, last);
+    SimpleCodeRange(doc, *this, kModule, "CalcStringWidth", widths != nullptr, first, last);
     double sum = 0;
     if (widths) {
       for (size_t i = 0; i < length; ++i) {

@@ -42,9 +42,6 @@ public:
   double CalcStringWidth(const unsigned char* bytes, size_t length) override;
 
   KOYO_RESOURCE(CPDFType1Font, CPDFDict, "F")
-
-private:
-  void CodeRange(const char* method, bool required, int32_t& first, int32_t& last) const;
 };
 
 }  // namespace koyo

@@ -103,8 +103,8 @@ int32_t CPDFFont::ToHostEncoding(unsigned char* out, size_t outSize, const unsig
       const size_t n = route.toUnicode->CodeToUnicode(units.data(), units.size(), codes, length);
       CMapFile& unicode = RequireCMap(doc, route.toUnicode->IsVertical() ? "UniJIS-UCS2-V" : "UniJIS-UCS2-H", kModule,
                                       "ToHostEncoding");
-      ByteBuffer cids(n + 2);
-      const size_t c = unicode.CodeToCID(cids.data(), cids.size(), units.data(), n);
+      ByteBuffer cids(n * 2);
+      const size_t c = CodesToCIDs(unicode, units.data(), n, cids);
       ToCIDHalfWidth(cids.data(), c);
       CMapFile& host = RequireCMap(doc, std::string(services->GetHostCMapName()) + (unicode.IsVertical() ? "-V" : "-H"),
                                    kModule, "ToHostEncoding");

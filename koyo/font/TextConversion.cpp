@@ -22,6 +22,16 @@ std::unique_ptr<CMapFile> LoadCMapStream(const CPDFStream& stream, bool header, 
   return cmap;
 }
 
+size_t CodesToCIDs(CMapFile& cmap, const unsigned char* codes, size_t length, ByteBuffer& cids) {
+  size_t written = 0;
+  for (size_t i = 0; i < length;) {
+    const size_t codeLength = std::min(CodeLengthAt(cmap, codes + i, length - i), length - i);
+    written += cmap.CodeToCID(cids.data() + written, cids.size() - written, codes + i, codeLength);
+    i += codeLength;
+  }
+  return written;
+}
+
 CMapFile& RequireCMap(ObjectTable* doc, const std::string& name, const char* module, const char* method) {
   FontServices* services = ServicesOf(doc);
   CMapFile* cmap = services ? services->GetCMap(name.c_str()) : nullptr;

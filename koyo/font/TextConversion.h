@@ -27,6 +27,12 @@ std::unique_ptr<CMapFile> LoadCMapStream(const CPDFStream& stream, bool header, 
 // <name>") when there is none.
 CMapFile& RequireCMap(ObjectTable* doc, const std::string& name, const char* module, const char* method);
 
+// The CIDs (two bytes each, into cids, whose size is twice length) of codes
+// through cmap, code by code: a code in no CID range reads as no character,
+// and the codes after it are still read (one unknown character does not end
+// the text). Returns the number of bytes written.
+size_t CodesToCIDs(CMapFile& cmap, const unsigned char* codes, size_t length, ByteBuffer& cids);
+
 // Units before the first 0 unit, at most length.
 size_t UnitLength(const uint16_t* text, size_t length);
 // Bytes before the first 0 byte, at most length.

@@ -59,6 +59,26 @@ std::unique_ptr<platform::ScopedLock> HoldLock(ObjectTable* doc) {
   return services ? std::make_unique<platform::ScopedLock>(&services->GetLock()) : nullptr;
 }
 
+// The codes of encoding for two-byte CIDs. A CID the encoding has no code for
+// is tried in its half-width and proportional forms: the Unicode and host
+// CMaps give Latin letters one form, the Encoding CMap may have the other.
+size_t CIDsToCodes(CMapFile& encoding, const unsigned char* cids, size_t n, unsigned char* out, size_t outSize) {
+  size_t written = 0;
+  for (size_t i = 0; i + 1 < n; i += 2) {
+    const uint16_t cid = static_cast<uint16_t>(cids[i] << 8 | cids[i + 1]);
+    unsigned char code[2];
+    size_t length = 0;
+    for (uint16_t form : {cid, ToCIDHalfWidth(cid), ToCIDProportional(cid)}) {
+      const unsigned char two[2] = {static_cast<unsigned char>(form >> 8), static_cast<unsigned char>(form & 0xFF)};
+      length = encoding.CIDToCode(code, sizeof code, two, 2);
+      if (length > 0) break;
+    }
+    if (written + length > outSize) break;
+    for (size_t b = 0; b < length; ++b) out[written++] = code[b];
+  }
+  return written;
+}
+
 }  // namespace
 
 int32_t CPDFType0Font::ToUnicode(uint16_t* out, size_t outSize, const unsigned char* codes, size_t length) {
@@ -69,7 +89,7 @@ int32_t CPDFType0Font::ToUnicode(uint16_t* out, size_t outSize, const unsigned c
     CMaps maps = ChooseCMaps(*this, "ToUnicode");
     auto hold = HoldLock(doc);
     ByteBuffer cids(length * 2);
-    const size_t n = maps.encoding->CodeToCID(cids.data(), cids.size(), codes, length);
+    const size_t n = CodesToCIDs(*maps.encoding, codes, length, cids);
     ToCIDProportional(cids.data(), n);
     ByteBuffer units(n + 2);
     const size_t u = maps.unicode->CIDToUnicode(units.data(), units.size(), cids.data(), n);
@@ -89,7 +109,7 @@ int32_t CPDFType0Font::ToHostEncoding(unsigned char* out, size_t outSize, const 
       cids.assign(codes, codes + length);
     } else {
       cids.resize(length * 2);
-      cids.resize(maps.encoding->CodeToCID(cids.data(), cids.size(), codes, length));
+      cids.resize(CodesToCIDs(*maps.encoding, codes, length, cids));
     }
     ToCIDHalfWidth(cids.data(), cids.size());
     return static_cast<int32_t>(maps.host->CIDToCode(out, outSize, cids.data(), cids.size()));
@@ -104,9 +124,9 @@ int32_t CPDFType0Font::FromUnicode(unsigned char* out, size_t outSize, const uin
     const ByteBuffer units = UnitsToBytes(text, UnitLength(text, length));
     CMaps maps = ChooseCMaps(*this, "FromUnicode");
     auto hold = HoldLock(doc);
-    ByteBuffer cids(units.size() + 2);
-    const size_t n = maps.unicode->CodeToCID(cids.data(), cids.size(), units.data(), units.size());
-    return static_cast<int32_t>(maps.encoding->CIDToCode(out, outSize, cids.data(), n));
+    ByteBuffer cids(units.size() * 2);
+    const size_t n = CodesToCIDs(*maps.unicode, units.data(), units.size(), cids);
+    return static_cast<int32_t>(CIDsToCodes(*maps.encoding, cids.data(), n, out, outSize));
   });
 }
 
@@ -119,9 +139,9 @@ int32_t CPDFType0Font::FromHostEncoding(unsigned char* out, size_t outSize, cons
     CMaps maps = ChooseCMaps(*this, "FromHostEncoding");
     auto hold = HoldLock(doc);
     ByteBuffer cids(bytes * 2);
-    const size_t n = maps.host->CodeToCID(cids.data(), cids.size(), text, bytes);
+    const size_t n = CodesToCIDs(*maps.host, text, bytes, cids);
     if (maps.identity) return static_cast<int32_t>(CopyOut(out, outSize, cids.data(), n));
-    return static_cast<int32_t>(maps.encoding->CIDToCode(out, outSize, cids.data(), n));
+    return static_cast<int32_t>(CIDsToCodes(*maps.encoding, cids.data(), n, out, outSize));
   });
 }
 

@@ -64,9 +64,10 @@ CMapRange MakeRange(std::string_view lowTok, std::string_view highTok, uint16_t 
 
 // A bf source or destination: the first two bytes of the hexadecimal string,
 // big-endian; a single byte counts as followed by a zero byte.
-bool TwoByteValue(std::string_view tok, uint16_t& value) {
+bool TwoByteValue(std::string_view tok, uint16_t& value, uint16_t* length = nullptr) {
   std::string bytes;
   if (!DecodeHexString(tok, bytes)) return false;
+  if (length) *length = bytes.size() == 1 ? 1 : 2;
   value = 0;
   if (!bytes.empty()) value = static_cast<uint16_t>(Byte(bytes[0]) << 8);
   if (bytes.size() >= 2) value = static_cast<uint16_t>(value | Byte(bytes[1]));
@@ -295,15 +296,17 @@ bool CMapFile::Parse(const char* data, size_t size, bool skipHeader, std::vector
           cid_.push_back(MakeRange(entry[0], entry[1], ToUInt16(LeadingInteger(entry[2])), true));
           break;
         case State::kBFChar: {
-          uint16_t source, dest;
-          if (TwoByteValue(entry[0], source) && TwoByteValue(entry[1], dest))
-            bfChars_.push_back(CMapBFRange{source, source, dest, dest});
+          uint16_t source, dest, length;
+          if (TwoByteValue(entry[0], source, &length) && TwoByteValue(entry[1], dest))
+            bfChars_.push_back(CMapBFRange{source, source, dest, dest, length});
           break;
         }
         case State::kBFRange: {
-          uint16_t low, high, dest;
-          if (TwoByteValue(entry[0], low) && TwoByteValue(entry[1], high) && TwoByteValue(entry[2], dest))
-            bfRanges_.push_back(CMapBFRange{low, high, dest, static_cast<uint16_t>(dest + (high - low))});
+          uint16_t low, high, dest, length;
+          if (TwoByteValue(entry[0], low, &length) && TwoByteValue(entry[1], high) && TwoByteValue(entry[2], dest)) {
+            const uint16_t span = static_cast<uint16_t>(length == 1 ? (high - low) >> 8 : high - low);
+            bfRanges_.push_back(CMapBFRange{low, high, dest, static_cast<uint16_t>(dest + span), length});
+          }
           break;
         }
         case State::kOutside:
@@ -507,7 +510,13 @@ size_t CMapFile::CodeToUnicode(unsigned char* out, size_t outSize, const unsigne
   size_t written = 0;
   for (size_t i = 0; i < length && written + 2 <= outSize;) {
     const size_t n = bySpace ? MatchedCodeLength(*this, codes + i, length - i) : 2;
-    if (n == 0 || i + n > length) break;
+    if (i + n > length) break;
+    // A byte outside every codespace range, and a code no entry maps, read as
+    // nothing; the codes after them are still read.
+    if (n == 0) {
+      ++i;
+      continue;
+    }
     // Sources are kept as two bytes, a one-byte source as its byte followed
     // by 0: a one-byte code is looked up the same way, and steps through a
     // range by 256.
@@ -517,7 +526,10 @@ size_t CMapFile::CodeToUnicode(unsigned char* out, size_t outSize, const unsigne
       r = it->second;
     } else {
       r = FindBF(code, false);
-      if (!r) break;
+      if (!r) {
+        i += n;
+        continue;
+      }
       codeCache_[code] = r;
     }
     const uint16_t offset = static_cast<uint16_t>(code - r->low);
@@ -531,8 +543,9 @@ size_t CMapFile::CodeToUnicode(unsigned char* out, size_t outSize, const unsigne
 
 size_t CMapFile::UnicodeToCode(unsigned char* out, size_t outSize, const unsigned char* text,
                                size_t length) {
+  const bool bySpace = HasCodespace(*this);
   size_t written = 0;
-  for (size_t i = 0; i + 1 < length && written + 2 <= outSize; i += 2) {
+  for (size_t i = 0; i + 1 < length; i += 2) {
     uint16_t value = static_cast<uint16_t>(text[i] << 8 | text[i + 1]);
     const CMapBFRange* r = nullptr;
     if (auto it = unicodeCache_.find(value); it != unicodeCache_.end()) {
@@ -542,9 +555,15 @@ size_t CMapFile::UnicodeToCode(unsigned char* out, size_t outSize, const unsigne
       if (!r) continue;
       unicodeCache_[value] = r;
     }
-    uint16_t code = static_cast<uint16_t>(value + r->low - r->firstDest);
-    out[written++] = static_cast<unsigned char>(code >> 8);
-    out[written++] = static_cast<unsigned char>(code & 0xFF);
+    // The code as kept (a one-byte source as its byte followed by 0), then as
+    // many of its bytes as its codespace range says, as CodeToUnicode reads it.
+    const uint16_t offset = static_cast<uint16_t>(value - r->firstDest);
+    const uint16_t code = static_cast<uint16_t>(r->low + (r->length == 1 ? offset << 8 : offset));
+    const unsigned char bytes[2] = {static_cast<unsigned char>(code >> 8), static_cast<unsigned char>(code & 0xFF)};
+    size_t n = bySpace ? MatchedCodeLength(*this, bytes, 2) : 2;
+    if (n == 0) n = r->length;
+    if (written + n > outSize) break;
+    for (size_t b = 0; b < n; ++b) out[written++] = bytes[b];
   }
   return written;
 }

@@ -28,11 +28,14 @@ struct CMapRange {
 };
 
 // A bfchar or bfrange entry: two-byte source codes to two-byte destinations.
+// A one-byte source is kept as its byte followed by 0, so that a range of
+// one-byte sources steps by 256 per destination.
 struct CMapBFRange {
   uint16_t low = 0;
   uint16_t high = 0;
   uint16_t firstDest = 0;
   uint16_t lastDest = 0;
+  uint16_t length = 2;  // bytes of the sources as written
 };
 
 class CMapFile {
@@ -69,9 +72,12 @@ public:
   // range covers; CIDToCode reads two bytes per CID, writes one or two per code
   // and skips unmapped CIDs. CodeToUnicode reads each code as long as the
   // codespace range holding it (two bytes when the CMap has no codespace
-  // ranges) and stops at a code outside them or unmapped; UnicodeToCode reads
-  // two bytes per unit and skips unmapped values. Both write two bytes per
-  // unit. An odd trailing byte of two-byte input is ignored.
+  // ranges) and writes two bytes per unit; a byte outside the ranges and an
+  // unmapped code give nothing, and the codes after them are still read.
+  // UnicodeToCode reads two bytes per unit, skips unmapped values and writes
+  // each code as long as the codespace range holding it (two bytes when the
+  // CMap has no codespace ranges). An odd trailing byte of two-byte input is
+  // ignored.
   size_t CodeToCID(unsigned char* out, size_t outSize, const unsigned char* codes, size_t length);
   size_t CIDToCode(unsigned char* out, size_t outSize, const unsigned char* cids, size_t length);
   size_t CodeToUnicode(unsigned char* out, size_t outSize, const unsigned char* codes, size_t length);

@@ -3,6 +3,7 @@
 #pragma once
 #include "koyo/object/CPDFArray.h"
 #include "koyo/object/CPDFDict.h"
+#include "koyo/object/CPDFStream.h"
 #include "koyo/structure/CPDFDocStruct.h"
 #include "koyo/structure/CPDFPages.h"
 #include "koyo/structure/CPDFRect.h"
@@ -47,6 +48,25 @@ public:
   // indirect one as a new indirect object). False when one is found nowhere
   // or cannot be copied or stored.
   bool Uninherit();
+
+  // The page's whole content, decoded, as stream's data (stream's Filter and
+  // DecodeParms go, the data described is plain): each stream of a Contents
+  // array followed by one space, a single stream's bytes as they are, nothing
+  // when Contents is absent. A stream that fails to decode adds nothing and the
+  // others are still read; the first such failure is then reported. False (the
+  // failure in the document's error record) for that, for a Contents element
+  // that is no stream and for Contents of another kind. A stream that decoded
+  // despite damage is kept, true, the damage in the record.
+  bool ReadContents(CPDFStream& stream);
+  // Makes a copy of stream the page's only content: a single content stream is
+  // refilled in place, an array is emptied and gets one new indirect stream,
+  // an absent Contents becomes a new indirect stream. The Contents object, when
+  // indirect, is marked changed; the streams an emptied array named stay in the
+  // document (another page may share them). A Contents held directly in the
+  // page changes the page, which the caller marks changed as for the setters.
+  // False, the failure in the document's error record, for Contents of another
+  // kind or a step that fails.
+  bool WriteContents(const CPDFStream& stream);
 
 private:
   CPDFObject* OwnOrInherited(const char* key, CPDFObjRef* ref) const;

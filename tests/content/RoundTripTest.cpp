@@ -1,7 +1,7 @@
 // Content written by other programs (reportlab, Ghostscript through ps2pdf,
-// qpdf's qdf form) read into graphic objects and written back: reading the
-// written text again gives the same operators, and a page rebuilt from the
-// written text renders (pdftoppm) exactly like the original.
+// qpdf's qdf form) read from the page into graphic objects and written back
+// as the page's content: reading the page again gives the same operators, and
+// the rebuilt page renders (pdftoppm) exactly like the original.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -63,71 +63,54 @@ int32_t OperatorCount(const CPDFGraphObjs& list) {
   return count;
 }
 
-// The streams of a page's Contents, in order.
-std::vector<CPDFStream*> ContentStreams(CPDFDoc& doc, CPDFPage& page) {
-  std::vector<CPDFStream*> streams;
-  CPDFObject* contents = page.Get_Contents();
-  if (auto* array = dynamic_cast<CPDFArray*>(contents)) {
-    for (int32_t i = 0; i < array->Count(); ++i) {
-      if (auto* stream = dynamic_cast<CPDFStream*>(array->GetObj(&doc, i))) streams.push_back(stream);
-    }
-  } else if (auto* stream = dynamic_cast<CPDFStream*>(contents)) {
-    streams.push_back(stream);
-  }
-  return streams;
+// A page's content read into graphic objects.
+void ReadPage(CPDFDoc& doc, CPDFPage& page, CPDFGraphObjs& list) {
+  CPDFStream content;
+  ASSERT_TRUE(page.ReadContents(content)) << doc.GetError().Factor;
+  ASSERT_FALSE(content.HasKey("Filter"));
+  CPDFException error;
+  ASSERT_TRUE(list.Read(content.GetData(), static_cast<size_t>(content.GetSize()), &error)) << error.Factor;
 }
 
-// Reads every page's content, checks the round trip, and gives each page the
-// written text as its content; saves the result as a whole file at out.
+// Reads every page's content into graphic objects, checks that their written
+// text reads back the same, and makes that text the page's content; reading
+// the page then gives the same operators again. Saves the result as a whole
+// file at out.
 void RewritePages(const std::string& in, const std::string& out) {
   CPDFDoc doc;
   ASSERT_TRUE(doc.Open(nullptr, in.c_str(), nullptr)) << in << ": " << doc.GetError().Factor;
   const int32_t pages = doc.GetPageCount();
   ASSERT_GT(pages, 0);
   for (int32_t i = 0; i < pages; ++i) {
+    SCOPED_TRACE("page " + std::to_string(i + 1));
     CPDFObjRef pageRef;
     CPDFPage* page = doc.GetPage(i, &pageRef);
     ASSERT_TRUE(page);
-    std::vector<CPDFStream*> streams = ContentStreams(doc, *page);
-    ASSERT_FALSE(streams.empty()) << in << " page " << i + 1;
-    std::string text;
-    for (CPDFStream* stream : streams) {
-      ASSERT_FALSE(stream->HasKey("Filter")) << "qdf fixtures carry plain content";
-      ASSERT_TRUE(stream->LoadData());
-      text.append(stream->GetData(), static_cast<size_t>(stream->GetSize()));
-      text += ' ';
-    }
     CPDFGraphObjs first;
-    CPDFException error;
-    ASSERT_TRUE(first.Read(text.data(), text.size(), &error)) << in << " page " << i + 1 << ": " << error.Factor;
+    ReadPage(doc, *page, first);
+    if (::testing::Test::HasFatalFailure()) return;
+    EXPECT_GT(OperatorCount(first), 0);
     const std::string written = Write(first);
     CPDFGraphObjs second;
+    CPDFException error;
     ASSERT_TRUE(second.Read(written.data(), written.size(), &error)) << written;
-    EXPECT_EQ(Write(second), written) << in << " page " << i + 1;
+    EXPECT_EQ(Write(second), written);
     EXPECT_EQ(OperatorCount(second), OperatorCount(first));
-    EXPECT_GT(OperatorCount(first), 0);
-    // The first stream takes the whole written text, the others are emptied.
-    for (size_t s = 0; s < streams.size(); ++s) {
-      CPDFStream* stream = streams[s];
-      stream->Clear();
-      if (s == 0) {
-        ASSERT_TRUE(second.UpdateContents(stream, &error)) << error.Factor;
-      }
-    }
-    CPDFObjRef ref;
-    page->GetValue(&doc, "Contents", &ref);
-    if (ref.IsValid()) {
-      ASSERT_TRUE(doc.UpdateObj(ref));
-    }
-    if (auto* array = dynamic_cast<CPDFArray*>(page->Get_Contents())) {
-      for (int32_t e = 0; e < array->Count(); ++e) {
-        CPDFObjRef elementRef;
-        array->GetObj(&doc, e, &elementRef);
-        if (elementRef.IsValid()) {
-          ASSERT_TRUE(doc.UpdateObj(elementRef));
-        }
-      }
-    }
+    CPDFStream rebuilt;
+    ASSERT_TRUE(second.UpdateContents(&rebuilt, &error)) << error.Factor;
+    ASSERT_TRUE(page->WriteContents(rebuilt)) << doc.GetError().Factor;
+    // A Contents array held in the page changes the page.
+    ASSERT_TRUE(doc.UpdateObj(pageRef));
+    // The page now shows exactly the written text (an array's one stream
+    // followed by the separating space).
+    CPDFStream content;
+    ASSERT_TRUE(page->ReadContents(content)) << doc.GetError().Factor;
+    const bool array = dynamic_cast<CPDFArray*>(page->Get_Contents()) != nullptr;
+    EXPECT_EQ(std::string(content.GetData(), static_cast<size_t>(content.GetSize())), written + (array ? " " : ""));
+    CPDFGraphObjs third;
+    ReadPage(doc, *page, third);
+    if (::testing::Test::HasFatalFailure()) return;
+    EXPECT_EQ(Write(third), written);
   }
   ASSERT_TRUE(doc.Save(out.c_str(), false, false)) << doc.GetError().Factor;
   ASSERT_TRUE(doc.Flush()) << doc.GetError().Factor;
@@ -163,6 +146,23 @@ TEST(ContentRoundTrip, ProducersContentReadsWritesAndRendersTheSame) {
     SCOPED_TRACE(name);
     CheckRoundTrip(data + name + ".pdf", name);
   }
+}
+
+// Content behind FlateDecode: the producers' fixtures compressed by qpdf, and
+// a file as Ghostscript wrote it. The page reads its content through the
+// filters.
+TEST(ContentRoundTrip, CompressedContentReadsThroughItsFilters) {
+  const std::string data = std::string(KOYO_TEST_DATA);
+  for (const char* name : {"reportlab-qdf", "ps2pdf-qdf"}) {
+    SCOPED_TRACE(name);
+    const std::string compressed = Scratch() + "/" + name + "-flate.pdf";
+    ASSERT_TRUE(Shell("qpdf --stream-data=compress --object-streams=disable '" + data + "/content/" + name +
+                      ".pdf' '" + compressed + "'"));
+    ASSERT_NE(ReadFile(compressed).find("/FlateDecode"), std::string::npos);
+    CheckRoundTrip(compressed, std::string(name) + "-flate");
+  }
+  SCOPED_TRACE("gs-two-pages");
+  CheckRoundTrip(data + "/document/gs-two-pages-1.3.pdf", "gs-two-pages");
 }
 
 TEST(ContentRoundTrip, QdfFormOfTheExamples) {

@@ -152,6 +152,57 @@ TEST_F(ConversionTest, EUCCodesAgreeWithTheEucJpCodec) {
   // reads as full-width forms.
   EXPECT_GT(same, 6700u);
   EXPECT_EQ(differing, " A1F1:00A2/FFE0 A1F2:00A3/FFE1 A2CC:00AC/FFE2");
+
+  // The host encoding: each EUC code goes to the cp932 code of the character
+  // the euc_jp codec reads, and back.
+  std::map<uint16_t, std::string> sjis;
+  for (const auto& [code, unicode] : CodecTable("cp932")) sjis.emplace(unicode, code);
+  size_t host = 0;
+  std::string hostDiffering;
+  for (const auto& [code, unicode] : table) {
+    auto it = sjis.find(unicode);
+    if (code.size() != 2 || it == sjis.end()) continue;
+    if (ToHost(euc, code) == it->second && FromHost(euc, it->second) == code) {
+      ++host;
+    } else if (hostDiffering.size() < 2000) {
+      char line[16];
+      std::snprintf(line, sizeof line, " %02X%02X", static_cast<unsigned char>(code[0]),
+                    static_cast<unsigned char>(code[1]));
+      hostDiffering += line;
+    }
+  }
+  EXPECT_GT(host, 6700u);
+  EXPECT_EQ(hostDiffering, "");
+}
+
+// Letters have a proportional CID through Unicode and a half-width one in the
+// Shift-JIS and EUC CMaps: either form finds its code. A character no CMap
+// maps reads as nothing, and the text after it is still converted.
+TEST_F(ConversionTest, Type0LatinLettersAndUnknownCharacters) {
+  const struct {
+    const char* encoding;
+    std::u16string text;
+    std::string codes;
+  } cases[] = {
+      {"90ms-RKSJ-H", u"A1 \u3042", "A1 \x82\xA0"},
+      {"EUC-H", u"A1 \u3042", "A1 \xA4\xA2"},
+      {"UniJIS-UCS2-H", u"A1", std::string("\0A\0" "1", 4)},
+      {"Identity-H", u"A\u3042", std::string("\0\x22\x03\x4B", 4)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.encoding);
+    CPDFFont* font = Type0(c.encoding);
+    EXPECT_EQ(FromUnicode(font, c.text), c.codes);
+    EXPECT_EQ(ToUnicode(font, c.codes), c.text);
+    // U+4E02 has no CID in these CMaps.
+    EXPECT_EQ(FromUnicode(font, u"\u4E02" + c.text), c.codes);
+  }
+  // Host text goes to the half-width CID of a letter, which UniJIS-UCS2-H
+  // writes through the letter's proportional CID.
+  EXPECT_EQ(FromHost(Type0("UniJIS-UCS2-H"), "A\x82\xA0"), std::string("\0A\x30\x42", 4));
+  CPDFFont* ucs2 = Type0("UniJIS-UCS2-H");
+  EXPECT_EQ(ToUnicode(ucs2, std::string("\x4E\x02\0A", 4)), u"A");
+  EXPECT_EQ(ToHost(ucs2, std::string("\x4E\x02\0A", 4)), "A");
 }
 
 TEST_F(ConversionTest, TelltaleValues) {
@@ -210,6 +261,29 @@ TEST_F(ConversionTest, OneByteCodesThroughAFilteredToUnicodeStream) {
   CPDFFont* font = Load("<< /Type /Font /Subtype /TrueType /BaseFont /Test /ToUnicode " + std::to_string(ref.GetObjNum()) +
                         " 0 R >>");
   EXPECT_EQ(ToUnicode(font, "Acab"), u"\u3042CAB");
+  // Back to one byte per code; host text goes through Unicode.
+  EXPECT_EQ(FromUnicode(font, u"\u3042CAB"), "Acab");
+  EXPECT_EQ(FromHost(font, "\x82\xA0" "CAB"), "Acab");
+}
+
+// A ToUnicode CMap over Shift-JIS codes: one-byte and two-byte codes mixed,
+// each written back as long as its codespace range says.
+TEST_F(ConversionTest, MixedOneAndTwoByteToUnicodeCodes) {
+  const std::string cmap =
+      "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+      "3 begincodespacerange <00> <80> <8140> <9FFC> <A0> <DF> endcodespacerange\n"
+      "1 beginbfrange <20> <7E> <0020> endbfrange\n"
+      "2 beginbfrange <829F> <82F1> <3041> <B1> <B5> <FF71> endbfrange\n"
+      "endcmap CMapName currentdict /CMap defineresource pop end end\n";
+  CPDFObjRef ref = AddStream("<< >>", cmap);
+  CPDFFont* font = Load("<< /Type /Font /Subtype /TrueType /BaseFont /Test /ToUnicode " +
+                        std::to_string(ref.GetObjNum()) + " 0 R >>");
+  const std::string codes = "A\x82\xA0 \xB1\x82\xA2z";
+  const std::u16string text = u"A\u3042 \uFF71\u3044z";
+  EXPECT_EQ(ToUnicode(font, codes), text);
+  EXPECT_EQ(FromUnicode(font, text), codes);
+  EXPECT_EQ(FromHost(font, codes), codes);
+  EXPECT_EQ(ToHost(font, codes), codes);
 }
 
 TEST_F(ConversionTest, FailuresNameTheirCause) {

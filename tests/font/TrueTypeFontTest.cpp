@@ -171,8 +171,8 @@ TEST_F(TrueTypeFontTest, CreateWidthsRefillsOrAddsWidths) {
   ASSERT_EQ(doc.updated.size(), 1u);
   EXPECT_EQ(doc.updated[0], widthsRef);
 
-  // Without Widths: codes 0..255 in a new indirect array; FirstChar and
-  // LastChar are not added.
+  // Without Widths: codes 0..255 in a new indirect array, with the FirstChar
+  // and LastChar that say so (without them the widths could not be used).
   auto bare = Read("<< /BaseFont /KanafixSansItalic >>");
   ASSERT_TRUE(bare->CreateWidths());
   CPDFObjRef made = RefOf(*bare, "Widths");
@@ -180,8 +180,10 @@ TEST_F(TrueTypeFontTest, CreateWidthsRefillsOrAddsWidths) {
   ASSERT_EQ(bare->Get_Widths()->Count(), 256);
   EXPECT_EQ(Written(bare->Get_Widths()->GetObj(&doc, 0x41)), "650");
   EXPECT_EQ(Written(bare->Get_Widths()->GetObj(&doc, 0x20)), "0");
-  EXPECT_FALSE(bare->HasKey("FirstChar"));
-  EXPECT_FALSE(bare->HasKey("LastChar"));
+  EXPECT_EQ(Written(bare->GetValue(&doc, "FirstChar")), "0");
+  EXPECT_EQ(Written(bare->GetValue(&doc, "LastChar")), "255");
+  const unsigned char text[] = {0x41, 0x41};
+  EXPECT_EQ(bare->CalcStringWidth(text, 2), 1300) << doc.error.Factor;
 }
 
 }  // namespace

@@ -209,8 +209,8 @@ TEST(CMapParse, BFEntriesAndUnicodeConversions) {
   Bytes codes{0x20, 0x00, 0x00, 0x11, 0x00, 0x03, 0x00, 0x04, 0x00, 0x10};
   Bytes out(codes.size());
   out.resize(cmap.CodeToUnicode(out.data(), out.size(), codes.data(), codes.size()));
-  // 0004 is unmapped: the conversion stops there.
-  EXPECT_EQ(out, (Bytes{0x00, 0x41, 0x00, 0x62, 0x30, 0x42}));
+  // 0004 is unmapped: it gives nothing, and the codes after it still count.
+  EXPECT_EQ(out, (Bytes{0x00, 0x41, 0x00, 0x62, 0x30, 0x42, 0x00, 0x61}));
 
   // The reverse skips unmapped values and ignores an odd trailing byte.
   Bytes text{0x00, 0x63, 0x12, 0x34, 0x30, 0x42, 0x00};
@@ -220,7 +220,8 @@ TEST(CMapParse, BFEntriesAndUnicodeConversions) {
 }
 
 // ToUnicode CMaps read their codes as long as their codespace ranges say: a
-// simple font's have one-byte codes, a Shift-JIS one mixes one and two.
+// simple font's have one-byte codes, a Shift-JIS one mixes one and two. The
+// reverse writes each code as long again.
 TEST(CMapParse, UnicodeOfCodesByCodespace) {
   struct Case {
     const char* name;
@@ -228,34 +229,46 @@ TEST(CMapParse, UnicodeOfCodesByCodespace) {
     std::string entries;
     Bytes codes;
     Bytes units;
+    Bytes back;  // the codes of units
   };
   const std::string oneByte = "1 begincodespacerange\n<00> <FF>\nendcodespacerange\n";
   const Case cases[] = {
       {"one-byte codes", oneByte,
        "1 beginbfchar\n<41> <3042>\nendbfchar\n1 beginbfrange\n<61> <63> <0041>\nendbfrange\n",
-       {0x41, 0x61, 0x63, 0x62}, {0x30, 0x42, 0x00, 0x41, 0x00, 0x43, 0x00, 0x42}},
-      {"an unmapped one-byte code stops", oneByte, "1 beginbfrange\n<61> <63> <0041>\nendbfrange\n",
-       {0x61, 0x99, 0x62}, {0x00, 0x41}},
+       {0x41, 0x61, 0x63, 0x62}, {0x30, 0x42, 0x00, 0x41, 0x00, 0x43, 0x00, 0x42}, {0x41, 0x61, 0x63, 0x62}},
+      {"an unmapped one-byte code gives nothing", oneByte, "1 beginbfrange\n<61> <63> <0041>\nendbfrange\n",
+       {0x61, 0x99, 0x62}, {0x00, 0x41, 0x00, 0x42}, {0x61, 0x62}},
+      // 0044 lies past the range's three one-byte codes, though the range's
+      // sources (6100 to 6300 as kept) span more than three values.
+      {"one-byte range ends at its last code", oneByte, "1 beginbfrange\n<61> <63> <0041>\nendbfrange\n", {},
+       {0x00, 0x44}, {}},
       {"one and two bytes mixed",
        "2 begincodespacerange\n<00> <80>\n<8140> <9FFC>\nendcodespacerange\n",
        "2 beginbfchar\n<41> <0041>\n<8140> <3000>\nendbfchar\n1 beginbfrange\n<829F> <82A1> <3041>\nendbfrange\n",
-       {0x41, 0x81, 0x40, 0x82, 0xA0, 0x41}, {0x00, 0x41, 0x30, 0x00, 0x30, 0x42, 0x00, 0x41}},
-      {"a code outside the codespace stops", "1 begincodespacerange\n<00> <7F>\nendcodespacerange\n",
-       "1 beginbfchar\n<41> <0041>\nendbfchar\n", {0x41, 0x90, 0x41}, {0x00, 0x41}},
+       {0x41, 0x81, 0x40, 0x82, 0xA0, 0x41}, {0x00, 0x41, 0x30, 0x00, 0x30, 0x42, 0x00, 0x41},
+       {0x41, 0x81, 0x40, 0x82, 0xA0, 0x41}},
+      {"a byte outside the codespace gives nothing", "1 begincodespacerange\n<00> <7F>\nendcodespacerange\n",
+       "1 beginbfchar\n<41> <0041>\nendbfchar\n", {0x41, 0x90, 0x41}, {0x00, 0x41, 0x00, 0x41}, {0x41, 0x41}},
       {"two-byte codes", "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n",
-       "1 beginbfchar\n<0003> <3042>\nendbfchar\n", {0x00, 0x03, 0x00}, {0x30, 0x42}},
-      {"a two-byte code cut short stops", "1 begincodespacerange\n<8140> <9FFC>\nendcodespacerange\n",
-       "1 beginbfchar\n<8140> <3000>\nendbfchar\n", {0x81, 0x40, 0x81}, {0x30, 0x00}},
+       "1 beginbfchar\n<0003> <3042>\nendbfchar\n", {0x00, 0x03, 0x00}, {0x30, 0x42}, {0x00, 0x03}},
+      {"a two-byte code cut short ends the text", "1 begincodespacerange\n<8140> <9FFC>\nendcodespacerange\n",
+       "1 beginbfchar\n<8140> <3000>\nendbfchar\n", {0x81, 0x40, 0x81}, {0x30, 0x00}, {0x81, 0x40}},
       {"without codespace ranges, two bytes", "", "1 beginbfchar\n<0003> <3042>\nendbfchar\n",
-       {0x00, 0x03, 0x41}, {0x30, 0x42}},
+       {0x00, 0x03, 0x41}, {0x30, 0x42}, {0x00, 0x03}},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     const std::string text = "begincmap\n" + c.codespace + c.entries + "endcmap\n";
     CMapFile cmap;
-    ASSERT_TRUE(cmap.LoadData(text.data(), text.size(), true)) << c.name;
+    ASSERT_TRUE(cmap.LoadData(text.data(), text.size(), true));
     Bytes out(c.codes.size() * 2);
     out.resize(cmap.CodeToUnicode(out.data(), out.size(), c.codes.data(), c.codes.size()));
-    EXPECT_EQ(out, c.units) << c.name;
+    if (!c.codes.empty()) {
+      EXPECT_EQ(out, c.units);
+    }
+    Bytes back(c.units.size());
+    back.resize(cmap.UnicodeToCode(back.data(), back.size(), c.units.data(), c.units.size()));
+    EXPECT_EQ(back, c.back);
   }
 }
 
