@@ -153,8 +153,13 @@ std::unique_ptr<CPDFObject> CPDFDoc::LoadObjIn(const CPDFObjRef& ref, int64_t of
     if (in.GetToken(token, sizeof token)) badToken(token);
     fail("ioerror");
   }
-  if (!in.GetToken(token, sizeof token)) fail("ioerror");
-  if (std::strcmp(token, "endobj") != 0) badToken(token);
+  // A writer that left "endobj" out still wrote the whole value: readers
+  // take it, and so does a repair.
+  if (!in.GetToken(token, sizeof token)) {
+    if (recoverDamaged_) return obj;
+    fail("ioerror");
+  }
+  if (std::strcmp(token, "endobj") != 0 && !recoverDamaged_) badToken(token);
   return obj;
 }
 
