@@ -1,11 +1,14 @@
 // Mending a page tree that the strict page access cannot walk, as readers
 // mend it: a catalog whose Pages names a page gets the tree that page hangs
-// in (or a new node holding it); a node with Kids is a node and a leaf is a
+// in (or a new node holding it); one whose Pages is missing, unreadable or
+// neither a node nor a page gets a node of the objects typed as pages; a node with Kids is a node and a leaf is a
 // page, whatever their Type says; pages and nodes written directly inside
 // Kids become objects of their own; a leaf without a Parent gets its node;
 // and every node's Count becomes the number of leaves below it. Every object
 // changed is marked, so the next update writes the mended tree.
+#include <map>
 #include <set>
+#include <vector>
 
 #include "koyo/document/CPDFDoc.h"
 #include "koyo/object/CPDFArray.h"
@@ -71,15 +74,19 @@ public:
     if (!root) return false;
     CPDFObjRef pagesRef;
     CPDFDict* pages = AsDict(root->GetValue(&doc_, "Pages", &pagesRef));
-    if (!pages) return false;
     bool rootChanged = false;
-    if (!pagesRef.IsValid()) {
+    if (!pages) {
+      // No tree at all: the pages are those the file holds.
+      pagesRef = TreeOfPagesFound();
+      if (!pagesRef.IsValid()) return false;
+      root->Insert("Pages", new CPDFObjRef(pagesRef));
+      rootChanged = true;
+    } else if (!pagesRef.IsValid()) {
       // A node written inside the catalog: its pages need a node to name.
       pagesRef = MakeIndirect(*root, "Pages");
       rootChanged = true;
     } else if (!IsNode(&doc_, *pages)) {
-      // Neither a node nor a page: a tree of no pages, as readers show it.
-      pagesRef = LooksLikePage(&doc_, *pages) ? TreeAbove(pagesRef) : NewNode(nullptr);
+      pagesRef = LooksLikePage(&doc_, *pages) ? TreeAbove(pagesRef) : TreeOfPagesFound();
       if (!pagesRef.IsValid()) return false;
       root->Insert("Pages", new CPDFObjRef(pagesRef));
       rootChanged = true;
@@ -105,17 +112,59 @@ private:
       top = parentRef;
       at = parentRef;
     }
-    return top.IsValid() ? top : NewNode(&pageRef);
+    return top.IsValid() ? top : NewNode({pageRef});
   }
 
-  // A new node holding the page at pageRef, or nothing.
-  CPDFObjRef NewNode(const CPDFObjRef* pageRef) {
+  // A new node whose kids are the objects of the file typed as pages, in
+  // number order, each of them taking the node as its Parent. No node when
+  // nothing was found and an object could not be read: the pages may be
+  // among those, and a document of no pages would be a guess.
+  CPDFObjRef TreeOfPagesFound() {
+    std::map<int32_t, int32_t> numbers;  // number, generation; the newest section wins
+    const auto& sections = doc_.GetXRefs();
+    for (auto section = sections.rbegin(); section != sections.rend(); ++section) {
+      for (const auto& [number, entry] : (*section)->GetEntries()) {
+        if (entry.inUse) {
+          numbers[number] = entry.genNum;
+        } else {
+          numbers.erase(number);
+        }
+      }
+    }
+    std::vector<CPDFObjRef> pages;
+    bool unreadable = false;
+    for (const auto& [number, generation] : numbers) {
+      if (number == 0) continue;
+      const CPDFObjRef ref(number, generation);
+      CPDFObject* object = doc_.GetObj(ref);
+      if (!object) {
+        unreadable |= !doc_.GetError().IsEmpty();
+        continue;
+      }
+      CPDFDict* dict = AsDict(object);
+      auto* type = dict ? dynamic_cast<CPDFName*>(dict->GetValue(&doc_, "Type")) : nullptr;
+      if (type && *type == "Page" && !IsNode(&doc_, *dict)) pages.push_back(ref);
+    }
+    doc_.ClearError();
+    if (pages.empty() && unreadable) return CPDFObjRef();
+    CPDFObjRef node = NewNode(pages);
+    if (!node.IsValid()) return node;
+    for (const CPDFObjRef& page : pages) {
+      AsDict(doc_.GetObj(page))->Insert("Parent", new CPDFObjRef(node));
+      Mark(page);
+    }
+    return node;
+  }
+
+  // A new node holding the pages.
+  CPDFObjRef NewNode(const std::vector<CPDFObjRef>& pages) {
+    if (pages.size() > static_cast<size_t>(INT32_MAX)) return CPDFObjRef();
     auto* node = NewReadDict();
     node->Insert("Type", NewRead<CPDFName>("Pages"));
     auto* kids = NewRead<CPDFArray>();
-    if (pageRef) kids->Push_Back(new CPDFObjRef(*pageRef));
+    for (const CPDFObjRef& page : pages) kids->Push_Back(new CPDFObjRef(page));
     node->Insert("Kids", kids);
-    node->Insert("Count", NewRead<CPDFNumber>(pageRef ? 1 : 0));
+    node->Insert("Count", NewRead<CPDFNumber>(static_cast<int32_t>(pages.size())));
     CPDFObjRef made;
     if (!doc_.RegistObj(node, nullptr, &made)) return CPDFObjRef();
     return made;

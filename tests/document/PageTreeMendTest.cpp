@@ -44,6 +44,10 @@ TEST(PageTreeMend, TreesReadersMendReadAndAreWrittenMended) {
        "2 0 obj << /Type /Pages /Kids [<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>] /Count 2 >> endobj "
        "3 0 obj << /Type /Page" + std::string(kBox) + ">> endobj 4 0 obj << /Type /Page" + kBox + ">> endobj",
        2},
+      {"Pages names a missing object",
+       "3 0 obj << /Type /Page /Parent 2 0 R" + std::string(kBox) + ">> endobj 4 0 obj << /Type /Font >> endobj "
+       "5 0 obj << /Type /Page" + kBox + ">> endobj",
+       2},
       {"a negative Count",
        "2 0 obj << /Type /Pages /Kids [3 0 R 4 0 R] /Count -5 >> endobj 3 0 obj << /Type /Page /Parent 2 0 R" +
            std::string(kBox) + ">> endobj 4 0 obj << /Type /Page /Parent 2 0 R" + kBox + ">> endobj",
@@ -89,8 +93,10 @@ TEST(PageTreeMend, TreesReadersMendReadAndAreWrittenMended) {
   }
 }
 
-// A Pages entry naming neither a node nor a page is a document of no pages,
-// as readers show it; a tree that loops stays unreadable.
+// A Pages entry naming neither a node nor a page, in a file whose objects
+// all read and none is a page, is a document of no pages, as readers show
+// it; a tree that loops, or no tree where an object cannot be read, stays
+// unreadable.
 TEST(PageTreeMend, TreesOfNoPagesAndLoops) {
   struct Case {
     const char* name;
@@ -100,6 +106,7 @@ TEST(PageTreeMend, TreesOfNoPagesAndLoops) {
       {"Pages names an action", "2 0 obj << /S /JavaScript /JS (x) >> endobj", 0},
       {"Kids is no array", "2 0 obj << /Type /Pages /Kids 7 /Count 1 >> endobj", 0},
       {"Kids loop back", "2 0 obj << /Type /Pages /Kids [2 0 R] /Count 1 >> endobj", -1},
+      {"Pages names an object that cannot be read", "2 0 obj << /Type /Page /MediaBox [0 0L2 3; >> endobj", -1},
   };
   ScratchDir dir;
   for (const Case& c : cases) {
