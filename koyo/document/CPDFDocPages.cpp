@@ -45,8 +45,10 @@ int32_t CPDFDoc::GetPageCount() {
     if (IsFDF()) ThrowPDF(kDoc, "GetPageCount", CPDFException::kUser, kNoPagesInFDF);
     return WithMendedTree([&] {
       CPDFNumber* count = PageTreeIn("GetPageCount", nullptr)->Get_Count();
-      // A negative count is as unreadable as none.
-      if (!count || count->GetInt() < 0) {
+      // A negative count is as unreadable as none, and so is one beyond the
+      // number of objects of the file: every page is an object.
+      const CPDFXRef* xref = GetXRef();
+      if (!count || count->GetInt() < 0 || (xref && count->GetInt() > xref->Count())) {
         ThrowPDF(kDoc, "GetPageCount", CPDFException::kInternal, "CPDFPages::Get_Count()");
       }
       return count->GetInt();

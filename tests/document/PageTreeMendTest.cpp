@@ -48,6 +48,10 @@ TEST(PageTreeMend, TreesReadersMendReadAndAreWrittenMended) {
        "3 0 obj << /Type /Page /Parent 2 0 R" + std::string(kBox) + ">> endobj 4 0 obj << /Type /Font >> endobj "
        "5 0 obj << /Type /Page" + kBox + ">> endobj",
        2},
+      {"a Count beyond the number of objects",
+       "2 0 obj << /Type /Pages /Kids [3 0 R] /Count 9999999999 >> endobj 3 0 obj << /Type /Page /Parent 2 0 R" +
+           std::string(kBox) + ">> endobj",
+       1},
       {"a negative Count",
        "2 0 obj << /Type /Pages /Kids [3 0 R 4 0 R] /Count -5 >> endobj 3 0 obj << /Type /Page /Parent 2 0 R" +
            std::string(kBox) + ">> endobj 4 0 obj << /Type /Page /Parent 2 0 R" + kBox + ">> endobj",
