@@ -331,9 +331,11 @@ int64_t CPDFDoc::FoundOffset(const CPDFObjRef& ref) {
 
 bool CPDFDoc::RootIsCatalog(const CPDFDict& dict) {
   auto entry = dict.FindKey("Root");
-  if (entry == dict.end() || !entry->value || !entry->value->IsReference()) return false;
+  if (entry == dict.end() || !entry->value) return false;
   try {
-    CPDFObject* root = GetObjIn(*static_cast<CPDFObjRef*>(entry->value));
+    // A catalog written into the trailer itself is one too.
+    CPDFObject* root = entry->value->IsReference() ? GetObjIn(*static_cast<CPDFObjRef*>(entry->value))
+                                                   : static_cast<CPDFObject*>(entry->value);
     return root && root->GetType() == CPDFObject::kDict && static_cast<CPDFDict*>(root)->HasKey("Pages");
   } catch (const CPDFException&) {
     return false;

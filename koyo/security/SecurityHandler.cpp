@@ -82,19 +82,17 @@ std::unique_ptr<SecurityHandler> SecurityHandler::FromDict(ObjectTable* doc, con
   }
   params.keyLength = 5;
   if (version == 2) {
-    // Without a usable Length, the format's default (40 bits) and the length
-    // writers use most (128 bits) are tried: the password check tells which
-    // one the file was written with.
+    // Without Length, the format's default (40 bits) is tried first, then the
+    // length writers use most (128 bits): the password check tells which one
+    // the file was written with.
     const CPDFNumber* length = dict.Get_Length();
     const int32_t bits = length ? length->GetInt() : 40;
-    if (!length) {
-      handler->otherKeyLengths_ = {16};
-    } else if (bits < 40 || bits > 128 || bits % 8 != 0) {
-      params.keyLength = 16;
-      handler->otherKeyLengths_ = {5};
-    } else {
-      params.keyLength = bits / 8;
+    if (bits < 40 || bits > 128 || bits % 8 != 0) {
+      std::snprintf(detail, sizeof detail, "key length %d bits", bits);
+      Refuse(detail);
     }
+    params.keyLength = bits / 8;
+    if (!length) handler->otherKeyLengths_ = {16};
   } else if (version == 4) {
     params.keyLength = 16;
   } else if (version == 5) {

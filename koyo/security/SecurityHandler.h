@@ -24,8 +24,8 @@ public:
   // Throws CPDFException ("CPDFDoc", "Open", User Error) whose factor starts
   // with "invalid security handler" when the dictionary is not one this
   // handler can use: another handler, an unknown version, revision or crypt
-  // filter method, check strings too short. A missing or impossible key
-  // length is no refusal: Authenticate tries the lengths writers use.
+  // filter method, a key length out of range, check strings too short.
+  // Without a key length, Authenticate tries the lengths writers use.
   static std::unique_ptr<SecurityHandler> FromDict(ObjectTable* doc, const CPDFEncryptDict& dict,
                                                    const std::string& firstID);
 
@@ -63,7 +63,7 @@ private:
   // The crypt filters of CF by name (version 4 and 5).
   std::map<std::string, CryptMethod> filters_;
   // Key lengths in bytes tried after params_.keyLength when the dictionary
-  // has no usable Length.
+  // has no Length.
   std::vector<int32_t> otherKeyLengths_;
   std::string key_;
 };

@@ -52,6 +52,8 @@ TEST(Recovery, DamagedFilesOpenAndTheirUpdateReadsStrictly) {
       {"trailer without catalog", Replace(good, "/Root 1 0 R", "")},
       {"trailer unreadable", Replace(good, "trailer\n<<", "trailer 3 <<")},
       {"garbage at the end", good + std::string(400, 'x')},
+      {"catalog inside the trailer, no table",
+       Replace(Replace(good, "/Root 1 0 R", "/Root << /Pages 2 0 R >>"), "xref\n0 1", "xraf\n0 1")},
   };
   ScratchDir dir;
   for (const Case& c : cases) {

@@ -399,14 +399,15 @@ TEST_F(EncryptedDocument, EveryHandlerOpensWithItsPasswordsAndReadsPlainValues) 
   }
 }
 
-// A version 2 dictionary without a usable Length opens with the key length
-// the password check confirms; a wrong password stays wrong.
+// A version 2 dictionary without Length opens with the key length the
+// password check confirms (the default 40 bits fails here, 128 holds); a
+// wrong password stays wrong.
 TEST_F(EncryptedDocument, KeyLengthMissingOrImpossible) {
   std::ifstream in(Seed("rc4-128-user"), std::ios::binary);
   const std::string seed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const size_t at = seed.find("/Standard /Length 128");
   ASSERT_NE(at, std::string::npos);
-  for (const char* entry : {"/Standard /Wength 128", "/Standard /Length 129", "/Standard /Length -12"}) {
+  for (const char* entry : {"/Standard /Wength 128", "/Standard /Length128 4"}) {
     SCOPED_TRACE(entry);
     std::string bytes = seed;
     bytes.replace(at, std::strlen(entry), entry);
