@@ -265,6 +265,8 @@ void CPDFDoc::TakeRecoveredTrailer(const std::string& bytes, const std::vector<i
     in.Open(bytes.data() + at, static_cast<int64_t>(bytes.size()) - at);
     auto trailer = std::make_unique<CPDFDict>();
     try {
+      // "trailer" is followed by a line end (or any white space) as a rule.
+      in.SkipWhiteAndComments();
       ReadDict(*trailer, this, in, nullptr);
       candidates.push_back({at, trailer.get()});
       read.push_back({at, std::move(trailer)});
