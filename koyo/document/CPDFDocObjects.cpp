@@ -154,12 +154,11 @@ std::unique_ptr<CPDFObject> CPDFDoc::LoadObjIn(const CPDFObjRef& ref, int64_t of
     fail("ioerror");
   }
   // A writer that left "endobj" out still wrote the whole value: readers
-  // take it, and so does a repair.
-  if (!in.GetToken(token, sizeof token)) {
-    if (recoverDamaged_) return obj;
-    fail("ioerror");
+  // take it when what follows can only come after an object.
+  if (!ReadObjectEnd(in, token, sizeof token, obj->GetType() != CPDFObject::kStream)) {
+    if (!*token) fail("ioerror");
+    badToken(token);
   }
-  if (std::strcmp(token, "endobj") != 0 && !recoverDamaged_) badToken(token);
   return obj;
 }
 

@@ -10,7 +10,7 @@
 #include "koyo/object/CPDFException.h"
 #include "koyo/object/CPDFInt.h"
 #include "koyo/object/CPDFName.h"
-#include "koyo/object/CharClass.h"
+#include "koyo/object/ObjectReader.h"
 #include "koyo/object/CPDFNumber.h"
 #include "koyo/object/FileLoad.h"
 #include "koyo/object/ObjectCipher.h"
@@ -32,35 +32,13 @@ constexpr int32_t kEndStreamLength = 9;
 // PDF integers are 32-bit: sizes beyond that are held at the limit.
 int32_t ClampToInt32(int64_t n) { return n > INT32_MAX ? INT32_MAX : static_cast<int32_t>(n); }
 
-bool IsUnsigned(const char* token) {
-  if (!*token) return false;
-  for (; *token; ++token) {
-    if (!IsDecimalDigit(static_cast<unsigned char>(*token))) return false;
-  }
-  return true;
-}
-
-// True when what follows "endstream" closes its object: "endobj", or, where a
-// writer left "endobj" out, what can only come after an object: the next
-// "num gen obj", a cross-reference table, a trailer or startxref.
-bool ClosesObject(StreamLoad& in) {
-  char token[StreamLoad::kTokenSize];
-  if (!in.GetToken(token, sizeof token)) return false;
-  if (std::strcmp(token, "endobj") == 0 || std::strcmp(token, "xref") == 0 || std::strcmp(token, "trailer") == 0 ||
-      std::strcmp(token, "startxref") == 0) {
-    return true;
-  }
-  if (!IsUnsigned(token)) return false;
-  return in.GetToken(token, sizeof token) && IsUnsigned(token) && in.GetToken(token, sizeof token) &&
-         std::strcmp(token, "obj") == 0;
-}
-
 // True when the body can end at position at: "endstream" starting right there
-// as a whole token, and its object closing after it. Moves the input.
+// as a whole token, and its object closing after it (ReadObjectEnd). Moves
+// the input.
 bool EndsAt(StreamLoad& in, int64_t at) {
   char token[StreamLoad::kTokenSize];
   return in.Seek(at) == 0 && in.Peek() == kEndStream[0] && in.GetToken(token, sizeof token) &&
-         std::strcmp(token, kEndStream) == 0 && ClosesObject(in);
+         std::strcmp(token, kEndStream) == 0 && ReadObjectEnd(in, token, sizeof token, false);
 }
 
 // The first position at or after from where the body can end, or -1 when the

@@ -613,6 +613,28 @@ std::unique_ptr<CPDFNull> ReadNullObject(ObjectTable* doc, StreamLoad& in) {
   return Reader(doc, in, nullptr).NullObject();
 }
 
+bool ReadObjectEnd(StreamLoad& in, char* token, int32_t size, bool strayEndstream) {
+  if (!in.GetToken(token, size)) {
+    if (size > 0) token[0] = '\0';
+    return false;
+  }
+  for (const char* closer : {"endobj", "xref", "trailer", "startxref"}) {
+    if (std::strcmp(token, closer) == 0) return true;
+  }
+  if (strayEndstream && std::strcmp(token, "endstream") == 0) return true;
+  auto isUnsigned = [](const char* word) {
+    if (!*word) return false;
+    for (; *word; ++word) {
+      if (!IsDecimalDigit(static_cast<unsigned char>(*word))) return false;
+    }
+    return true;
+  };
+  if (!isUnsigned(token)) return false;
+  char next[StreamLoad::kTokenSize];
+  return in.GetToken(next, sizeof next) && isUnsigned(next) && in.GetToken(next, sizeof next) &&
+         std::strcmp(next, "obj") == 0;
+}
+
 void ReadDict(CPDFDict& dict, ObjectTable* doc, StreamLoad& in, const ObjectKey* key) {
   Reader(doc, in, key).Dict(dict);
 }

@@ -55,18 +55,20 @@ TEST(LenientReading, CatalogTypeAndReferencesToNothing) {
 namespace koyo {
 namespace {
 
-// Files readers open although a writer left out "endobj" or the header: with
-// recovery on they read, and an update makes a file that reads strictly.
+// Files readers open although a writer left out "endobj" (read in either
+// mode when what follows can only follow an object) or the header (read with
+// recovery on).
 TEST(LenientReading, MissingEndobjAndHeader) {
   const std::string tree =
       "1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"
       "2 0 obj\n<< /Type /Pages /Kids [3 0 R] /Count 1 >>\n"  // no endobj
-      "3 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>\nendobj\n"
+      // a stray endstream after a dictionary
+      "3 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>\nendstream\nendobj\n"
       "4 0 obj\n<< /Length 8 >>\nstream\n0 0 m S\n\nendstream\n";  // no endobj
   struct Case {
     const char* name;
     std::string header;
-    bool strictOpens;  // a strict reading opens the file (and fails on the page)
+    bool strictOpens;  // a strict reading opens the file
   } cases[] = {
       {"no endobj", "%PDF-1.4\n", true},
       {"no header", "%not a header\n", false},
@@ -84,9 +86,7 @@ TEST(LenientReading, MissingEndobjAndHeader) {
     const std::string path = dir.Write("l.pdf", pdf.Text());
     {
       CPDFDoc strict;
-      const bool opened = strict.Open(nullptr, path.c_str(), nullptr);
-      EXPECT_EQ(opened, c.strictOpens) << Describe(strict.GetError());
-      if (opened) EXPECT_EQ(strict.GetPage(0), nullptr);
+      EXPECT_EQ(strict.Open(nullptr, path.c_str(), nullptr), c.strictOpens) << Describe(strict.GetError());
     }
     CPDFDoc doc;
     doc.SetRecoverDamaged(true);
