@@ -60,7 +60,10 @@ inline void OpenLoadSaveReopen(const uint8_t* data, size_t size, bool recover) {
     again.SetRecoverDamaged(!headerRead);
     Check(again.Open(nullptr, input.c_str(), nullptr), "a file with an appended update opens strictly",
           again.GetError().Module + " " + again.GetError().Method + " " + again.GetError().Factor);
-    Check(again.GetPageCount() == pages, "the update keeps the page count");
+    // A count that could not be read before has nothing to keep: the update
+    // may make an object readable (the Info it stamps) that the mend of a
+    // page tree without pages waited for.
+    if (pages >= 0) Check(again.GetPageCount() == pages, "the update keeps the page count");
   }
   std::filesystem::remove(input);
 }
