@@ -91,6 +91,7 @@ void CPDFDoc::Close() {
   pendingReady_ = nullptr;
   incremental_ = 0;
   recovered_ = false;
+  pageTreeMended_ = false;
   searched_ = false;
   found_.clear();
   relocated_.clear();
@@ -138,6 +139,10 @@ void CPDFDoc::OpenIn(DocumentLibrary* library, const char* path, const char* pas
   if (read == ReadResult::kRefused || !recoverDamaged_) throw CPDFException(error_);
   const CPDFException strict = error_;
   if (!Recover(password)) {
+    if (strict.Module == "CPDFHeader") {
+      error_.Clear();
+      throw CPDFException(strict);
+    }
     std::string reason = error_.Factor;
     error_.Clear();
     ThrowPDFFormat(strict.Module.c_str(), strict.Method.c_str(), strict.Type, "%s; not recoverable: %s",
@@ -184,9 +189,10 @@ CPDFDoc::ReadResult CPDFDoc::ReadAndCheck(const char* password) {
   } catch (const CPDFException& failure) {
     if (error_.IsEmpty()) error_ = failure;
   }
-  // Neither a file that is no PDF file nor an encrypted one is any clearer
-  // when searched.
-  if (error_.Module == "CPDFHeader") return ReadResult::kRefused;
+  // An encrypted file is no clearer when searched. A file without a header
+  // is searched as a damaged one when recovery is on, as readers do; when
+  // nothing is found it stays "no PDF file".
+  if (error_.Module == "CPDFHeader" && !recoverDamaged_) return ReadResult::kRefused;
   if (structure && GetTrailer() && GetTrailer()->GetDict().HasKey("Encrypt")) return ReadResult::kRefused;
   return ReadResult::kDamaged;
 }

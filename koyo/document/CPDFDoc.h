@@ -286,6 +286,13 @@ private:
   void ReleaseSaveState();
   // The page tree root of the catalog; its reference goes to pagesRef.
   CPDFPages* PageTreeIn(const char* method, CPDFObjRef* pagesRef);
+  // With recovery on, once per document: mends a page tree that page access
+  // failed on (PageTreeMend.cpp); true when the catalog names a mended tree.
+  class PageTreeMender;
+  bool MendPageTree();
+  // Runs access, and once more after mending the page tree when it fails.
+  template <class Access>
+  auto WithMendedTree(Access&& access) -> decltype(access());
 
   CPDFException error_;
   std::unique_ptr<CPDFHeader> header_;
@@ -309,6 +316,7 @@ private:
   bool keepOutputOnClose_ = false;
   bool recoverDamaged_ = false;
   bool recovered_ = false;
+  bool pageTreeMended_ = false;
   // The search of the file made for objects not at their offsets: number to
   // generation and offset; and the entries corrected by it.
   bool searched_ = false;

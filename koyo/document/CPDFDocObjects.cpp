@@ -153,8 +153,12 @@ std::unique_ptr<CPDFObject> CPDFDoc::LoadObjIn(const CPDFObjRef& ref, int64_t of
     if (in.GetToken(token, sizeof token)) badToken(token);
     fail("ioerror");
   }
-  if (!in.GetToken(token, sizeof token)) fail("ioerror");
-  if (std::strcmp(token, "endobj") != 0) badToken(token);
+  // A writer that left "endobj" out still wrote the whole value: readers
+  // take it when what follows can only come after an object.
+  if (!ReadObjectEnd(in, token, sizeof token, obj->GetType() != CPDFObject::kStream)) {
+    if (!*token) fail("ioerror");
+    badToken(token);
+  }
   return obj;
 }
 

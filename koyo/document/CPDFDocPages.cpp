@@ -24,12 +24,35 @@ CPDFPages* CPDFDoc::PageTreeIn(const char* method, CPDFObjRef* pagesRef) {
   return pages;
 }
 
+template <class Access>
+auto CPDFDoc::WithMendedTree(Access&& access) -> decltype(access()) {
+  try {
+    return access();
+  } catch (const CPDFException&) {
+    bool mended = false;
+    try {
+      mended = MendPageTree();
+    } catch (const CPDFException&) {
+      // A tree that cannot be mended leaves the first failure.
+    }
+    if (!mended) throw;
+  }
+  return access();
+}
+
 int32_t CPDFDoc::GetPageCount() {
   return BoundaryValue<int32_t>(error_, kDoc, "GetPageCount", -1, [&] {
     if (IsFDF()) ThrowPDF(kDoc, "GetPageCount", CPDFException::kUser, kNoPagesInFDF);
-    CPDFNumber* count = PageTreeIn("GetPageCount", nullptr)->Get_Count();
-    if (!count) ThrowPDF(kDoc, "GetPageCount", CPDFException::kInternal, "CPDFPages::Get_Count()");
-    return count->GetInt();
+    return WithMendedTree([&] {
+      CPDFNumber* count = PageTreeIn("GetPageCount", nullptr)->Get_Count();
+      // A negative count is as unreadable as none, and so is one beyond the
+      // number of objects of the file: every page is an object.
+      const CPDFXRef* xref = GetXRef();
+      if (!count || count->GetInt() < 0 || (xref && count->GetInt() > xref->Count())) {
+        ThrowPDF(kDoc, "GetPageCount", CPDFException::kInternal, "CPDFPages::Get_Count()");
+      }
+      return count->GetInt();
+    });
   });
 }
 
@@ -37,9 +60,11 @@ CPDFPage* CPDFDoc::GetPage(int32_t index, CPDFObjRef* pageRef) {
   return BoundaryValue<CPDFPage*>(error_, kDoc, "GetPage", nullptr, [&] {
     // Without the final period, unlike the other page operations.
     if (IsFDF()) ThrowPDF(kDoc, "GetPage", CPDFException::kInternal, "There is no CPDFPage for FDF file");
-    CPDFPage* page = PageTreeIn("GetPage", nullptr)->GetPage(index, pageRef);
-    if (!page) ThrowPDF(kDoc, "GetPage", CPDFException::kInternal, "CPDFPages::GetPage()");
-    return page;
+    return WithMendedTree([&] {
+      CPDFPage* page = PageTreeIn("GetPage", nullptr)->GetPage(index, pageRef);
+      if (!page) ThrowPDF(kDoc, "GetPage", CPDFException::kInternal, "CPDFPages::GetPage()");
+      return page;
+    });
   });
 }
 

@@ -57,6 +57,7 @@ void CPDFHeader::Serialize(StreamLoad& in) {
   } else {
     ThrowPDFFormat("CPDFHeader", "Serialize", CPDFException::kInvalidFormat, "invalidheader: %s", line);
   }
+  read_ = 1;
 }
 
 }  // namespace koyo

@@ -29,6 +29,9 @@ public:
   void Write(StreamSave& out) const override;
 
   bool IsFDF() const { return fdf_ != 0; }
+  // True once Serialize read a header line; a recovered file without one
+  // has a version set but no header in front.
+  bool WasRead() const { return read_ != 0; }
   int32_t GetMajor() const { return major_; }
   int32_t GetMinor() const { return minor_; }
   void Set(bool fdf, int32_t major, int32_t minor) {
@@ -43,6 +46,7 @@ public:
 
 private:
   uint8_t fdf_ = 0;
+  uint8_t read_ = 0;
   int32_t major_ = 0;
   int32_t minor_ = 0;
 };

@@ -164,6 +164,9 @@ bool CPDFDoc::Recover(const char* password) {
   try {
     RecoverIn();
     recovered_ = true;
+    // A file without a readable header says no version: a complete save
+    // writes the lowest one that has every structure recovery reads.
+    if (header_ && header_->GetMajor() == 0) header_->Set(false, 1, 5);
     CheckEncryption(password);
     CheckRoot();
   } catch (const CPDFException& failure) {
@@ -262,6 +265,8 @@ void CPDFDoc::TakeRecoveredTrailer(const std::string& bytes, const std::vector<i
     in.Open(bytes.data() + at, static_cast<int64_t>(bytes.size()) - at);
     auto trailer = std::make_unique<CPDFDict>();
     try {
+      // "trailer" is followed by a line end (or any white space) as a rule.
+      in.SkipWhiteAndComments();
       ReadDict(*trailer, this, in, nullptr);
       candidates.push_back({at, trailer.get()});
       read.push_back({at, std::move(trailer)});
@@ -328,9 +333,11 @@ int64_t CPDFDoc::FoundOffset(const CPDFObjRef& ref) {
 
 bool CPDFDoc::RootIsCatalog(const CPDFDict& dict) {
   auto entry = dict.FindKey("Root");
-  if (entry == dict.end() || !entry->value || !entry->value->IsReference()) return false;
+  if (entry == dict.end() || !entry->value) return false;
   try {
-    CPDFObject* root = GetObjIn(*static_cast<CPDFObjRef*>(entry->value));
+    // A catalog written into the trailer itself is one too.
+    CPDFObject* root = entry->value->IsReference() ? GetObjIn(*static_cast<CPDFObjRef*>(entry->value))
+                                                   : static_cast<CPDFObject*>(entry->value);
     return root && root->GetType() == CPDFObject::kDict && static_cast<CPDFDict*>(root)->HasKey("Pages");
   } catch (const CPDFException&) {
     return false;

@@ -10,6 +10,7 @@
 #include "koyo/object/CPDFException.h"
 #include "koyo/object/CPDFInt.h"
 #include "koyo/object/CPDFName.h"
+#include "koyo/object/ObjectReader.h"
 #include "koyo/object/CPDFNumber.h"
 #include "koyo/object/FileLoad.h"
 #include "koyo/object/ObjectCipher.h"
@@ -32,12 +33,12 @@ constexpr int32_t kEndStreamLength = 9;
 int32_t ClampToInt32(int64_t n) { return n > INT32_MAX ? INT32_MAX : static_cast<int32_t>(n); }
 
 // True when the body can end at position at: "endstream" starting right there
-// as a whole token, and "endobj" as the next token. Moves the input.
+// as a whole token, and its object closing after it (ReadObjectEnd). Moves
+// the input.
 bool EndsAt(StreamLoad& in, int64_t at) {
   char token[StreamLoad::kTokenSize];
   return in.Seek(at) == 0 && in.Peek() == kEndStream[0] && in.GetToken(token, sizeof token) &&
-         std::strcmp(token, kEndStream) == 0 &&
-         in.GetToken(token, sizeof token) && std::strcmp(token, "endobj") == 0;
+         std::strcmp(token, kEndStream) == 0 && ReadObjectEnd(in, token, sizeof token, false);
 }
 
 // The first position at or after from where the body can end, or -1 when the
@@ -356,7 +357,7 @@ std::unique_ptr<CPDFStream> CPDFStream::ReadBody(ObjectTable* doc, StreamLoad& i
   // Encrypted bytes are decrypted into memory; others stay in a file's window.
   const bool inFile = !key && in.Kind() == StreamLoad::kKindFile && path && *path;
 
-  // The body ends at the first "endstream" that is followed by "endobj". A body
+  // The body ends at the first "endstream" that closes its object. A body
   // left in the file takes the end Length points at (right after the bytes or
   // after one line end) for now; otherwise, or when there is none, search.
   int64_t end = -1;

@@ -36,6 +36,20 @@ bool NeedsSourceText(const char* token, const CPDFNumber& number) {
   return TextToDouble(written) != TextToDouble(token);
 }
 
+// The first byte of a bare word: not a delimiter, white space, comment or
+// the start of a number.
+bool IsBareWordStart(int c) {
+  return !IsNameTerminator(c) && !IsDecimalDigit(c) && c != '+' && c != '-' && c != '.';
+}
+
+bool IsKeyword(const char* word) {
+  for (const char* keyword : {"obj", "endobj", "stream", "endstream", "R", "true", "false", "null", "xref",
+                              "trailer", "startxref"}) {
+    if (std::strcmp(word, keyword) == 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 namespace {
@@ -266,12 +280,26 @@ public:
     if (in_.Read(two, 2) < 2) FailIO(kModule);
     if (two[0] != '<' || two[1] != '<') FailToken(kModule, two);
     Nesting nest(*this, kModule, "<<");
+    // The value just read, when it is a name: writers put names with spaces
+    // in them unescaped ("/BaseFont /Arial,Unicode MS"), and the words after
+    // the space belong to that name.
+    CPDFName* lastName = nullptr;
     for (;;) {
       in_.SkipWhiteAndComments();
       if (in_.Read(two, 2) < 2) FailIO(kModule);
       if (two[0] == '>' && two[1] == '>') return;
       in_.Unget(2);
       CPDFName key;
+      if (lastName && IsBareWordStart(static_cast<unsigned char>(two[0]))) {
+        char word[StreamLoad::kTokenSize];
+        if (!in_.GetToken(word, sizeof word)) FailIO(kModule);
+        // A keyword is the end of an object that was never closed.
+        if (IsKeyword(word)) FailToken(kModule, word);
+        if (!lastName->Append(' ') || !lastName->Append(word)) {
+          ThrowPDF(kModule, kSerialize, CPDFException::kInternal, "CPDFName::Append()");
+        }
+        continue;
+      }
       if (two[0] == '/') {
         Name(key);
       } else {
@@ -281,6 +309,9 @@ public:
         ThrowPDFFormat(kModule, kSerialize, CPDFException::kInvalidFormat, "typecheck: %s", other->GetTypeName());
       }
       std::unique_ptr<CPDFAtom> value = Element(kModule);
+      lastName = value->IsObject() && static_cast<CPDFObject*>(value.get())->GetType() == CPDFObject::kName
+                     ? static_cast<CPDFName*>(value.get())
+                     : nullptr;
       if (!dict.InsertTaking(key, value.release())) {
         ThrowPDF(kModule, kSerialize, CPDFException::kInternal, "CPDFDict::Insert()");
       }
@@ -428,8 +459,16 @@ public:
     number.SetDefined(true);
     char token[StreamLoad::kTokenSize];
     if (!in_.GetToken(token, sizeof token)) FailIO("CPDFNumber");
-    number.SetBoth(TextToLong32(token), static_cast<float>(TextToDouble(token)));
-    if (NeedsSourceText(token, number)) number.SetSourceText(token);
+    // A number longer than a token (a constant written out to thousands of
+    // digits) is read whole, so that its tail is not taken for the next value.
+    std::string whole;
+    if (std::strlen(token) == sizeof token - 1) {
+      whole = token;
+      for (int c = in_.Peek(); c >= 0 && !IsNameTerminator(c); c = in_.Peek()) whole.push_back(static_cast<char>(in_.Get()));
+    }
+    const char* text = whole.empty() ? token : whole.c_str();
+    number.SetBoth(TextToLong32(text), static_cast<float>(TextToDouble(text)));
+    if (NeedsSourceText(text, number)) number.SetSourceText(text);
   }
 
   void Bool(CPDFBool& value) {
@@ -572,6 +611,28 @@ std::unique_ptr<CPDFBool> ReadBoolObject(ObjectTable* doc, StreamLoad& in) {
 }
 std::unique_ptr<CPDFNull> ReadNullObject(ObjectTable* doc, StreamLoad& in) {
   return Reader(doc, in, nullptr).NullObject();
+}
+
+bool ReadObjectEnd(StreamLoad& in, char* token, int32_t size, bool strayEndstream) {
+  if (!in.GetToken(token, size)) {
+    if (size > 0) token[0] = '\0';
+    return false;
+  }
+  for (const char* closer : {"endobj", "xref", "trailer", "startxref"}) {
+    if (std::strcmp(token, closer) == 0) return true;
+  }
+  if (strayEndstream && std::strcmp(token, "endstream") == 0) return true;
+  auto isUnsigned = [](const char* word) {
+    if (!*word) return false;
+    for (; *word; ++word) {
+      if (!IsDecimalDigit(static_cast<unsigned char>(*word))) return false;
+    }
+    return true;
+  };
+  if (!isUnsigned(token)) return false;
+  char next[StreamLoad::kTokenSize];
+  return in.GetToken(next, sizeof next) && isUnsigned(next) && in.GetToken(next, sizeof next) &&
+         std::strcmp(next, "obj") == 0;
 }
 
 void ReadDict(CPDFDict& dict, ObjectTable* doc, StreamLoad& in, const ObjectKey* key) {

@@ -56,6 +56,13 @@ std::unique_ptr<CPDFNull> ReadNullObject(ObjectTable* doc, StreamLoad& in);
 
 // Reading into an existing value (its old content is replaced or, for
 // containers, added to). Each marks the value defined first.
+// Reads what follows an indirect object's value and tells whether it closes
+// the object: "endobj", or, where a writer left "endobj" out, what only comes
+// after an object: the next "num gen obj", "xref", "trailer" or "startxref"
+// (and, with strayEndstream, an "endstream" after a value that is no stream).
+// token receives the first token read, empty at the end of the input.
+bool ReadObjectEnd(StreamLoad& in, char* token, int32_t size, bool strayEndstream);
+
 void ReadDict(CPDFDict& dict, ObjectTable* doc, StreamLoad& in, const ObjectKey* key);
 void ReadArray(CPDFArray& array, ObjectTable* doc, StreamLoad& in, const ObjectKey* key);
 void ReadName(CPDFName& name, StreamLoad& in);

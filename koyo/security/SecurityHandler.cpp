@@ -82,13 +82,17 @@ std::unique_ptr<SecurityHandler> SecurityHandler::FromDict(ObjectTable* doc, con
   }
   params.keyLength = 5;
   if (version == 2) {
+    // Without Length, the format's default (40 bits) is tried first, then the
+    // length writers use most (128 bits): the password check tells which one
+    // the file was written with.
     const CPDFNumber* length = dict.Get_Length();
-    int32_t bits = length ? length->GetInt() : 40;
+    const int32_t bits = length ? length->GetInt() : 40;
     if (bits < 40 || bits > 128 || bits % 8 != 0) {
       std::snprintf(detail, sizeof detail, "key length %d bits", bits);
       Refuse(detail);
     }
     params.keyLength = bits / 8;
+    if (!length) handler->otherKeyLengths_ = {16};
   } else if (version == 4) {
     params.keyLength = 16;
   } else if (version == 5) {
@@ -154,12 +158,22 @@ CryptMethod SecurityHandler::FilterMethod(const std::string& name) const {
 
 bool SecurityHandler::Authenticate(const std::string& password) {
   const std::string prepared = params_.revision >= 5 ? PrepareUnicodePassword(password) : password;
-  std::string key;
-  if (StandardSecurity::CheckUserPassword(params_, prepared, key) ||
-      StandardSecurity::CheckOwnerPassword(params_, prepared, key)) {
+  auto check = [&] {
+    std::string key;
+    if (!StandardSecurity::CheckUserPassword(params_, prepared, key) &&
+        !StandardSecurity::CheckOwnerPassword(params_, prepared, key)) {
+      return false;
+    }
     key_ = key;
     return true;
+  };
+  if (check()) return true;
+  const int32_t given = params_.keyLength;
+  for (int32_t length : otherKeyLengths_) {
+    params_.keyLength = length;
+    if (check()) return true;
   }
+  params_.keyLength = given;
   return false;
 }
 

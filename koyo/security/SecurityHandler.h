@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "koyo/object/ObjectCipher.h"
 #include "koyo/security/SecurityCiphers.h"
@@ -24,6 +25,7 @@ public:
   // with "invalid security handler" when the dictionary is not one this
   // handler can use: another handler, an unknown version, revision or crypt
   // filter method, a key length out of range, check strings too short.
+  // Without a key length, Authenticate tries the lengths writers use.
   static std::unique_ptr<SecurityHandler> FromDict(ObjectTable* doc, const CPDFEncryptDict& dict,
                                                    const std::string& firstID);
 
@@ -60,6 +62,9 @@ private:
   CryptMethod streams_ = CryptMethod::kRC4;
   // The crypt filters of CF by name (version 4 and 5).
   std::map<std::string, CryptMethod> filters_;
+  // Key lengths in bytes tried after params_.keyLength when the dictionary
+  // has no Length.
+  std::vector<int32_t> otherKeyLengths_;
   std::string key_;
 };
 

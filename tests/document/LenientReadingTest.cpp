@@ -5,6 +5,7 @@
 #include <string>
 
 #include "koyo/document/CPDFDoc.h"
+#include "koyo/object/CPDFStream.h"
 #include "koyo/structure/CPDFPage.h"
 #include "tests/document/PdfFixture.h"
 
@@ -46,6 +47,67 @@ TEST(LenientReading, CatalogTypeAndReferencesToNothing) {
     ASSERT_NE(page, nullptr) << Describe(doc.GetError());
     EXPECT_EQ(page->Get_Resources(), nullptr);
   }
+}
+
+}  // namespace
+}  // namespace koyo
+
+namespace koyo {
+namespace {
+
+// Files readers open although a writer left out "endobj" (read in either
+// mode when what follows can only follow an object) or the header (read with
+// recovery on).
+TEST(LenientReading, MissingEndobjAndHeader) {
+  const std::string tree =
+      "1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"
+      "2 0 obj\n<< /Type /Pages /Kids [3 0 R] /Count 1 >>\n"  // no endobj
+      // a stray endstream after a dictionary
+      "3 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>\nendstream\nendobj\n"
+      "4 0 obj\n<< /Length 8 >>\nstream\n0 0 m S\n\nendstream\n";  // no endobj
+  struct Case {
+    const char* name;
+    std::string header;
+    bool strictOpens;  // a strict reading opens the file
+  } cases[] = {
+      {"no endobj", "%PDF-1.4\n", true},
+      {"no header", "%not a header\n", false},
+      {"a header without a version", "%PDF-1.\n", false},
+  };
+  ScratchDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PdfBuilder pdf(c.header);
+    for (int n = 1; n <= 4; ++n) {
+      pdf.Use(n, 0, pdf.Offset() + static_cast<int64_t>(tree.find(std::to_string(n) + " 0 obj")));
+    }
+    pdf.Raw(tree);
+    pdf.Section("/Root 1 0 R", 5);
+    const std::string path = dir.Write("l.pdf", pdf.Text());
+    {
+      CPDFDoc strict;
+      EXPECT_EQ(strict.Open(nullptr, path.c_str(), nullptr), c.strictOpens) << Describe(strict.GetError());
+    }
+    CPDFDoc doc;
+    doc.SetRecoverDamaged(true);
+    ASSERT_TRUE(doc.Open(nullptr, path.c_str(), nullptr)) << Describe(doc.GetError());
+    EXPECT_EQ(doc.GetPageCount(), 1) << Describe(doc.GetError());
+    CPDFPage* page = doc.GetPage(0);
+    ASSERT_NE(page, nullptr) << Describe(doc.GetError());
+    auto* content = dynamic_cast<CPDFStream*>(doc.GetObj(CPDFObjRef(4, 0)));
+    ASSERT_NE(content, nullptr) << Describe(doc.GetError());
+    EXPECT_EQ(std::string(content->GetData(), static_cast<size_t>(content->GetSize())), "0 0 m S\n\n");
+    ASSERT_TRUE(doc.Save(path.c_str(), true, false) && doc.Flush()) << Describe(doc.GetError());
+  }
+}
+
+TEST(LenientReading, AFileWithNoHeaderAndNoObjectsIsNoPdfFile) {
+  ScratchDir dir;
+  const std::string path = dir.Write("n.pdf", "just some text\nwith no objects at all\n");
+  CPDFDoc doc;
+  doc.SetRecoverDamaged(true);
+  ASSERT_FALSE(doc.Open(nullptr, path.c_str(), nullptr));
+  EXPECT_EQ(doc.GetError().Module, "CPDFHeader") << Describe(doc.GetError());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // strictly; files with nothing to recover are refused with the reason.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "koyo/document/CPDFDoc.h"
@@ -52,6 +53,8 @@ TEST(Recovery, DamagedFilesOpenAndTheirUpdateReadsStrictly) {
       {"trailer without catalog", Replace(good, "/Root 1 0 R", "")},
       {"trailer unreadable", Replace(good, "trailer\n<<", "trailer 3 <<")},
       {"garbage at the end", good + std::string(400, 'x')},
+      {"catalog inside the trailer, no table",
+       Replace(Replace(good, "/Root 1 0 R", "/Root << /Pages 2 0 R >>"), "xref\n0 1", "xraf\n0 1")},
   };
   ScratchDir dir;
   for (const Case& c : cases) {
@@ -234,6 +237,37 @@ TEST(Recovery, TheNewestCopyOfAnObjectWinsAndTheOutputPassesQpdf) {
   ASSERT_TRUE(doc.Flush()) << Describe(doc.GetError());
   doc.Close();
   KOYO_EXPECT_QPDF_ACCEPTS(path);
+}
+
+}  // namespace
+}  // namespace koyo
+
+namespace koyo {
+namespace {
+
+// The trailer found gives Root, Info and ID, whether "trailer" is followed by
+// a line end (the rule) or directly by its dictionary; the catalog here has
+// no Type, so only the trailer names it.
+TEST(Recovery, TheTrailerFoundNamesRootInfoAndID) {
+  ScratchDir dir;
+  for (const char* separator : {"\n", "\r\n  ", ""}) {
+    SCOPED_TRACE(testing::Message() << "separator of " << std::strlen(separator) << " bytes");
+    PdfBuilder pdf;
+    pdf.Object(1, 0, "<< /Pages 2 0 R >>");
+    pdf.Object(2, 0, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    pdf.Object(3, 0, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>");
+    pdf.Object(4, 0, "<< /Title (Found) >>");
+    std::string text = pdf.Text() + "trailer" + separator + "<< /Size 5 /Root 1 0 R /Info 4 0 R /ID [<0102> <0304>] >>\n" +
+                       "startxref\n12\n%%EOF\n";
+    const std::string path = dir.Write("t.pdf", text);
+    CPDFDoc doc;
+    doc.SetRecoverDamaged(true);
+    ASSERT_TRUE(doc.Open(nullptr, path.c_str(), nullptr)) << Describe(doc.GetError());
+    EXPECT_TRUE(doc.IsRecovered());
+    EXPECT_EQ(doc.GetPageCount(), 1) << Describe(doc.GetError());
+    EXPECT_NE(doc.GetTrailer()->Get_Info(), nullptr);
+    EXPECT_NE(doc.GetTrailer()->Get_ID(), nullptr);
+  }
 }
 
 }  // namespace

@@ -28,10 +28,15 @@ CPDFStream& AsStream(const std::unique_ptr<CPDFObject>& obj) {
   return static_cast<CPDFStream&>(*obj);
 }
 
-TEST(CPDFStreamTest, BodyEndsAtEndstreamFollowedByEndobj) {
+// The body ends at the first "endstream" that closes its object: "endobj"
+// follows, or, where a writer left "endobj" out, the next object, a
+// cross-reference table, a trailer or startxref. An "endstream" followed by
+// anything else is data. What follows is left to the caller.
+TEST(CPDFStreamTest, BodyEndsAtEndstreamThatClosesItsObject) {
   struct Case {
     const char* text;
     const char* data;
+    const char* next = "endobj";
   };
   const Case cases[] = {
       {"<</Length 7>>stream\r\nhello\r\nendstream\r\nendobj", "hello\r\n"},
@@ -40,6 +45,12 @@ TEST(CPDFStreamTest, BodyEndsAtEndstreamFollowedByEndobj) {
       {"<</Length 9>>stream\nendstream endstream\nendobj", "endstream "},
       {"<</Length 0>>stream\nendstream\nendobj", ""},
       {"<</Length 2>>stream\nxendstreamy endstream endobj", "xendstreamy "},
+      {"<</Length 3>>stream\nabc\nendstream\n\n5 0 obj", "abc\n", "5"},
+      {"<</Length 3>>stream\nabc\nendstream\nxref\n0 1", "abc\n", "xref"},
+      {"<</Length 3>>stream\nabc\nendstream trailer <<>>", "abc\n", "trailer"},
+      {"<</Length 3>>stream\nabc\nendstream\nstartxref\n9", "abc\n", "startxref"},
+      {"<</Length 1>>stream\na endstream 5 x endstream 12 0 obj", "a endstream 5 x ", "12"},
+      {"<</Length 1>>stream\na endstream 5 0 endstream\n7 0 obj", "a endstream 5 0 ", "7"},
   };
   for (const Case& c : cases) {
     const std::string text = c.text;
@@ -52,7 +63,7 @@ TEST(CPDFStreamTest, BodyEndsAtEndstreamFollowedByEndobj) {
     EXPECT_EQ(Data(s), c.data) << c.text;
     char token[StreamLoad::kTokenSize];
     ASSERT_NE(in.GetToken(token, sizeof token), nullptr);
-    EXPECT_STREQ(token, "endobj") << c.text;  // left for the caller
+    EXPECT_STREQ(token, c.next) << c.text;
   }
 }
 

@@ -15,6 +15,7 @@ namespace {
 
 using test::Parse;
 using test::ParseFailure;
+using test::Written;
 
 const CPDFNumber& AsNumber(const CPDFAtom* atom) {
   EXPECT_TRUE(atom && atom->IsObject() && static_cast<const CPDFObject*>(atom)->GetType() == CPDFObject::kNumber);
@@ -237,14 +238,60 @@ TEST(ObjectReaderTest, LongNamesStringsAndTokens) {
   auto str = Parse("(" + longText + ")");
   EXPECT_EQ(Bytes(*str), longText);
 
-  // A 300-byte numeric token: the first 255 bytes make one number, the rest the next.
-  const std::string digits = std::string(298, '0') + "42";
-  StrLoad in;
-  ASSERT_TRUE(in.Open(digits.data(), static_cast<int64_t>(digits.size())));
-  auto first = ReadObject(nullptr, in, nullptr);
-  auto second = ReadObject(nullptr, in, nullptr);
-  EXPECT_EQ(AsNumber(first.get()).GetInt(), 0);
-  EXPECT_EQ(AsNumber(second.get()).GetInt(), 42);
+  // A number longer than a token is one number, read whole (files carry
+  // constants written out to thousands of digits), and written back so that
+  // it reads the same.
+  struct Case {
+    std::string text;
+    int32_t integer;
+    float real;
+  } cases[] = {
+      {std::string(298, '0') + "42", 42, 42.0f},
+      {"3." + std::string(5000, '1'), 3, 3.1111111f},
+  };
+  for (const Case& c : cases) {
+    const std::string text = "[" + c.text + " 7]";
+    auto array = Parse(text);
+    ASSERT_NE(array, nullptr);
+    auto& elements = static_cast<CPDFArray&>(*array);
+    ASSERT_EQ(elements.Count(), 2);
+    EXPECT_EQ(AsNumber(elements.GetAt(0)).GetInt(), c.integer);
+    EXPECT_FLOAT_EQ(AsNumber(elements.GetAt(0)).GetReal(), c.real);
+    EXPECT_EQ(AsNumber(elements.GetAt(1)).GetInt(), 7);
+    auto again = Parse(Written(array.get()));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(AsNumber(static_cast<CPDFArray&>(*again).GetAt(0)).GetInt(), c.integer);
+    EXPECT_FLOAT_EQ(AsNumber(static_cast<CPDFArray&>(*again).GetAt(0)).GetReal(), c.real);
+  }
+}
+
+// Writers put names with spaces unescaped into dictionaries
+// ("/BaseFont /MS Mincho"): the bare words after a name value belong to it.
+// Words after any other value, or a keyword, stay failures.
+TEST(ObjectReaderTest, NameValuesWithUnescapedSpaces) {
+  struct Case {
+    const char* text;
+    const char* name;  // the value of /F; null: reading fails
+  } cases[] = {
+      {"<< /F /MS Mincho /Type /Font >>", "MS Mincho"},
+      {"<< /F /AASGAA+Arial,Unicode MS\n/Type /Font >>", "AASGAA+Arial,Unicode MS"},
+      {"<< /F /MS P Gothic >>", "MS P Gothic"},
+      {"<< /F 1 Mincho >>", nullptr},
+      {"<< /F (MS) Mincho >>", nullptr},
+      {"<< /F /MS endobj", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    if (!c.name) {
+      EXPECT_NE(ParseFailure(c.text).Module, "");
+      continue;
+    }
+    auto dict = Parse(c.text);
+    ASSERT_NE(dict, nullptr);
+    auto* name = dynamic_cast<CPDFName*>(static_cast<CPDFDict&>(*dict).GetValue(nullptr, "F"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(std::string(name->c_str(), static_cast<size_t>(name->Length())), c.name);
+  }
 }
 
 TEST(ObjectReaderTest, FailuresNameClassMethodAndToken) {

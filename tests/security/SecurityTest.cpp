@@ -399,6 +399,31 @@ TEST_F(EncryptedDocument, EveryHandlerOpensWithItsPasswordsAndReadsPlainValues) 
   }
 }
 
+// A version 2 dictionary without Length opens with the key length the
+// password check confirms (the default 40 bits fails here, 128 holds); a
+// wrong password stays wrong.
+TEST_F(EncryptedDocument, KeyLengthMissingOrImpossible) {
+  std::ifstream in(Seed("rc4-128-user"), std::ios::binary);
+  const std::string seed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t at = seed.find("/Standard /Length 128");
+  ASSERT_NE(at, std::string::npos);
+  for (const char* entry : {"/Standard /Wength 128", "/Standard /Length128 4"}) {
+    SCOPED_TRACE(entry);
+    std::string bytes = seed;
+    bytes.replace(at, std::strlen(entry), entry);
+    const std::string path = dir_.Write("length.pdf", bytes);
+    {
+      CPDFDoc wrong;
+      ASSERT_FALSE(wrong.Open(nullptr, path.c_str(), "wrong"));
+      EXPECT_EQ(wrong.GetError().Factor, "incorrect password");
+    }
+    CPDFDoc doc;
+    ASSERT_TRUE(doc.Open(nullptr, path.c_str(), "user")) << doc.GetError().Factor;
+    EXPECT_EQ(doc.DescribeSecurity(), "RC4 128-bit, revision 3");
+    EXPECT_EQ(Producer(doc), "Kanafix make_examples.py");
+  }
+}
+
 TEST_F(EncryptedDocument, SavedWholeOrAppendedWithTheDocumentsOwnKey) {
   for (const char* name : {"rc4-40-user", "aes-128-user-clearmeta", "aes-256-user"}) {
     SCOPED_TRACE(name);

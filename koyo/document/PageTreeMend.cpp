@@ -1,0 +1,256 @@
+// Mending a page tree that the strict page access cannot walk, as readers
+// mend it: a catalog whose Pages names a page gets the tree that page hangs
+// in (or a new node holding it); one whose Pages is missing, unreadable or
+// neither a node nor a page gets a node of the objects typed as pages; a node with Kids is a node and a leaf is a
+// page, whatever their Type says; pages and nodes written directly inside
+// Kids become objects of their own; a leaf without a Parent gets its node;
+// and every node's Count becomes the number of leaves below it. Every object
+// changed is marked, so the next update writes the mended tree.
+#include <map>
+#include <set>
+#include <vector>
+
+#include "koyo/document/CPDFDoc.h"
+#include "koyo/object/CPDFArray.h"
+#include "koyo/object/CPDFNumber.h"
+#include "koyo/object/CPDFName.h"
+#include "koyo/object/CPDFObjRef.h"
+#include "koyo/structure/CPDFCatalog.h"
+#include "koyo/structure/CPDFPages.h"
+#include "koyo/structure/StructRealize.h"
+
+namespace koyo {
+
+namespace {
+
+constexpr int32_t kMaxMendDepth = 256;
+
+CPDFDict* AsDict(CPDFObject* value) { return dynamic_cast<CPDFDict*>(value); }
+
+// Values made here stand for ones read from the file: they are typed later
+// as read ones would be.
+template <class T, class... Args>
+T* NewRead(Args... args) {
+  auto* value = new T(args...);
+  value->SetDefined(true);
+  return value;
+}
+CPDFDict* NewReadDict() { return NewRead<CPDFDict>(); }
+
+bool IsNode(ObjectTable* doc, const CPDFDict& dict) {
+  CPDFObject* kids = dict.GetValue(doc, "Kids");
+  return kids && kids->IsType(CPDFObject::kArray);
+}
+
+// A dictionary without Kids that a reader would show as a page.
+bool LooksLikePage(ObjectTable* doc, const CPDFDict& dict) {
+  auto* type = dynamic_cast<CPDFName*>(dict.GetValue(doc, "Type"));
+  if (type && *type == "Page") return true;
+  return dict.HasKey("MediaBox") || dict.HasKey("Contents") || dict.HasKey("Resources");
+}
+
+// Sets key to the name unless it already is that name; true when it changed.
+bool EnsureName(CPDFDict& dict, const char* key, const char* name) {
+  auto entry = dict.FindKey(key);
+  if (entry != dict.end() && entry->value && entry->value->IsObject()) {
+    auto* value = static_cast<CPDFObject*>(entry->value);
+    if (value->IsType(CPDFObject::kName) && *static_cast<CPDFName*>(value) == name) return false;
+  }
+  dict.Insert(key, NewRead<CPDFName>(name));
+  return true;
+}
+
+}  // namespace
+
+class CPDFDoc::PageTreeMender {
+public:
+  explicit PageTreeMender(CPDFDoc& doc) : doc_(doc) {}
+
+  // True when the catalog now names a page tree whose nodes were all walked.
+  bool Run() {
+    CPDFDict& trailer = doc_.GetTrailer()->GetDict();
+    CPDFObjRef rootRef;
+    CPDFDict* root = AsDict(trailer.GetValue(&doc_, "Root", &rootRef));
+    if (!root) return false;
+    CPDFObjRef pagesRef;
+    CPDFDict* pages = AsDict(root->GetValue(&doc_, "Pages", &pagesRef));
+    bool rootChanged = false;
+    if (!pages) {
+      // No tree at all: the pages are those the file holds.
+      pagesRef = TreeOfPagesFound();
+      if (!pagesRef.IsValid()) return false;
+      root->Insert("Pages", new CPDFObjRef(pagesRef));
+      rootChanged = true;
+    } else if (!pagesRef.IsValid()) {
+      // A node written inside the catalog: its pages need a node to name.
+      pagesRef = MakeIndirect(*root, "Pages");
+      rootChanged = true;
+    } else if (!IsNode(&doc_, *pages)) {
+      pagesRef = LooksLikePage(&doc_, *pages) ? TreeAbove(pagesRef) : TreeOfPagesFound();
+      if (!pagesRef.IsValid()) return false;
+      root->Insert("Pages", new CPDFObjRef(pagesRef));
+      rootChanged = true;
+    }
+    if (rootChanged && rootRef.IsValid()) Mark(rootRef);
+    if (!pagesRef.IsValid()) return false;
+    return MendNode(pagesRef, 0) >= 0;
+  }
+
+private:
+  // The top of the tree that the page at pageRef hangs in, through its
+  // Parent chain; without one, a new node that holds the page alone.
+  CPDFObjRef TreeAbove(const CPDFObjRef& pageRef) {
+    CPDFObjRef top;
+    CPDFObjRef at = pageRef;
+    std::set<CPDFObjRef> seen{pageRef};
+    for (int32_t depth = 0; depth < kMaxMendDepth; ++depth) {
+      CPDFDict* dict = AsDict(doc_.GetObj(at));
+      if (!dict) break;
+      CPDFObjRef parentRef;
+      CPDFDict* parent = AsDict(dict->GetValue(&doc_, "Parent", &parentRef));
+      if (!parent || !parentRef.IsValid() || !seen.insert(parentRef).second || !IsNode(&doc_, *parent)) break;
+      top = parentRef;
+      at = parentRef;
+    }
+    return top.IsValid() ? top : NewNode({pageRef});
+  }
+
+  // A new node whose kids are the objects of the file typed as pages, in
+  // number order, each of them taking the node as its Parent. No node when
+  // nothing was found and an object could not be read: the pages may be
+  // among those, and a document of no pages would be a guess.
+  CPDFObjRef TreeOfPagesFound() {
+    std::map<int32_t, int32_t> numbers;  // number, generation; the newest section wins
+    const auto& sections = doc_.GetXRefs();
+    for (auto section = sections.rbegin(); section != sections.rend(); ++section) {
+      for (const auto& [number, entry] : (*section)->GetEntries()) {
+        if (entry.inUse) {
+          numbers[number] = entry.genNum;
+        } else {
+          numbers.erase(number);
+        }
+      }
+    }
+    std::vector<CPDFObjRef> pages;
+    bool unreadable = false;
+    for (const auto& [number, generation] : numbers) {
+      if (number == 0) continue;
+      const CPDFObjRef ref(number, generation);
+      CPDFObject* object = doc_.GetObj(ref);
+      if (!object) {
+        unreadable |= !doc_.GetError().IsEmpty();
+        continue;
+      }
+      CPDFDict* dict = AsDict(object);
+      auto* type = dict ? dynamic_cast<CPDFName*>(dict->GetValue(&doc_, "Type")) : nullptr;
+      if (type && *type == "Page" && !IsNode(&doc_, *dict)) pages.push_back(ref);
+    }
+    doc_.ClearError();
+    if (pages.empty() && unreadable) return CPDFObjRef();
+    CPDFObjRef node = NewNode(pages);
+    if (!node.IsValid()) return node;
+    for (const CPDFObjRef& page : pages) {
+      AsDict(doc_.GetObj(page))->Insert("Parent", new CPDFObjRef(node));
+      Mark(page);
+    }
+    return node;
+  }
+
+  // A new node holding the pages.
+  CPDFObjRef NewNode(const std::vector<CPDFObjRef>& pages) {
+    if (pages.size() > static_cast<size_t>(INT32_MAX)) return CPDFObjRef();
+    auto* node = NewReadDict();
+    node->Insert("Type", NewRead<CPDFName>("Pages"));
+    auto* kids = NewRead<CPDFArray>();
+    for (const CPDFObjRef& page : pages) kids->Push_Back(new CPDFObjRef(page));
+    node->Insert("Kids", kids);
+    node->Insert("Count", NewRead<CPDFNumber>(static_cast<int32_t>(pages.size())));
+    CPDFObjRef made;
+    if (!doc_.RegistObj(node, nullptr, &made)) return CPDFObjRef();
+    return made;
+  }
+
+  // Moves the direct dictionary under key into an object of its own.
+  CPDFObjRef MakeIndirect(CPDFDict& holder, const char* key) {
+    auto* moved = NewReadDict();
+    static_cast<CPDFDict::Entries&>(*moved).Swap(*AsDict(holder.GetValue(&doc_, key)));
+    CPDFObjRef made;
+    if (!holder.SetValue(&doc_, key, moved, true, &made)) return CPDFObjRef();
+    return made;
+  }
+
+  // Mends the node at ref and everything below; its number of leaves, or -1
+  // when it cannot be read.
+  int64_t MendNode(const CPDFObjRef& ref, int32_t depth) {
+    if (depth >= kMaxMendDepth || !seen_.insert(ref).second) return -1;
+    CPDFDict* node = AsDict(doc_.GetObj(ref));
+    if (!node) return -1;
+    bool changed = EnsureName(*node, "Type", "Pages");
+    auto* kids = dynamic_cast<CPDFArray*>(node->GetValue(&doc_, "Kids"));
+    if (!kids) return -1;
+    int64_t leaves = 0;
+    for (int32_t i = 0; i < kids->Count(); ++i) {
+      CPDFAtom* atom = kids->GetAt(i);
+      if (atom && atom->IsObject() && static_cast<CPDFObject*>(atom)->IsType(CPDFObject::kDict)) {
+        auto* moved = NewReadDict();
+        static_cast<CPDFDict::Entries&>(*moved).Swap(*static_cast<CPDFDict*>(atom));
+        CPDFObjRef made;
+        if (!kids->SetObj(&doc_, i, moved, true, &made)) return -1;
+        changed = true;
+      }
+      CPDFObjRef kidRef;
+      CPDFDict* kid = AsDict(kids->GetObj(&doc_, i, &kidRef));
+      // A kid that cannot be read counts as one page, as the walk counts it.
+      if (!kid || !kidRef.IsValid() || seen_.count(kidRef)) {
+        ++leaves;
+        continue;
+      }
+      if (IsNode(&doc_, *kid)) {
+        bool parentChanged = SetParent(*kid, ref);
+        int64_t below = MendNode(kidRef, depth + 1);
+        if (below < 0) return -1;
+        if (parentChanged) Mark(kidRef);
+        leaves += below;
+        continue;
+      }
+      bool kidChanged = SetParent(*kid, ref);
+      CPDFName* type = dynamic_cast<CPDFName*>(kid->GetValue(&doc_, "Type"));
+      if (!type || !(*type == "Template")) kidChanged |= EnsureName(*kid, "Type", "Page");
+      if (kidChanged) Mark(kidRef);
+      ++leaves;
+    }
+    auto* count = dynamic_cast<CPDFNumber*>(node->GetValue(&doc_, "Count"));
+    if (leaves > INT32_MAX) return -1;
+    if (!count || count->GetInt() != leaves) {
+      node->Insert("Count", NewRead<CPDFNumber>(static_cast<int32_t>(leaves)));
+      changed = true;
+    }
+    if (changed) Mark(ref);
+    return leaves;
+  }
+
+  // A Parent that is not a dictionary becomes the node holding the kid.
+  bool SetParent(CPDFDict& kid, const CPDFObjRef& node) {
+    if (AsDict(kid.GetValue(&doc_, "Parent"))) return false;
+    kid.Insert("Parent", new CPDFObjRef(node));
+    return true;
+  }
+
+  void Mark(const CPDFObjRef& ref) { doc_.UpdateObj(ref); }
+
+  CPDFDoc& doc_;
+  std::set<CPDFObjRef> seen_;
+};
+
+bool CPDFDoc::MendPageTree() {
+  if (!recoverDamaged_ || pageTreeMended_ || IsFDF() || !GetTrailer()) return false;
+  pageTreeMended_ = true;
+  if (!PageTreeMender(*this).Run()) return false;
+  // The catalog and its tree are typed again from what was mended.
+  if (!dynamic_cast<CPDFCatalog*>(GetTrailer()->Get_Root())) CheckRoot();
+  auto* catalog = dynamic_cast<CPDFCatalog*>(GetTrailer()->Get_Root());
+  if (!catalog) return false;
+  return RealizeKey(this, *catalog, "Pages", CPDFObject::kDict, MakeAs<CPDFPages>);
+}
+
+}  // namespace koyo
