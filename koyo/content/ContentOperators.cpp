@@ -94,14 +94,26 @@ static_assert(std::size(kTextOperators) == kTextOperatorCount);
 
 constexpr size_t kOperatorCount = std::size(kPageOperators) + std::size(kTextOperators);
 
-// Every operator sorted by text, for bisection.
-std::array<const ContentOperator*, kOperatorCount> SortedOperators() {
-  std::array<const ContentOperator*, kOperatorCount> sorted{};
+// An operator's text (one to three bytes, none of them zero) packed into
+// one number: looking an operator up is then a bisection over numbers.
+uint32_t PackedText(std::string_view text) {
+  uint32_t key = 0;
+  for (char c : text) key = (key << 8) | static_cast<unsigned char>(c);
+  return key;
+}
+
+struct KeyedOperator {
+  uint32_t key;
+  const ContentOperator* op;
+};
+
+// Every operator sorted by its packed text.
+std::array<KeyedOperator, kOperatorCount> SortedOperators() {
+  std::array<KeyedOperator, kOperatorCount> sorted{};
   size_t n = 0;
-  for (const auto& op : kPageOperators) sorted[n++] = &op;
-  for (const auto& op : kTextOperators) sorted[n++] = &op;
-  std::sort(sorted.begin(), sorted.end(),
-            [](const ContentOperator* a, const ContentOperator* b) { return std::string_view(a->text) < b->text; });
+  for (const auto& op : kPageOperators) sorted[n++] = {PackedText(op.text), &op};
+  for (const auto& op : kTextOperators) sorted[n++] = {PackedText(op.text), &op};
+  std::sort(sorted.begin(), sorted.end(), [](const KeyedOperator& a, const KeyedOperator& b) { return a.key < b.key; });
   return sorted;
 }
 
@@ -109,10 +121,11 @@ std::array<const ContentOperator*, kOperatorCount> SortedOperators() {
 
 const ContentOperator* FindContentOperator(std::string_view text) {
   static const auto sorted = SortedOperators();
-  if (text.empty() || text.size() > 3) return nullptr;
-  auto it = std::lower_bound(sorted.begin(), sorted.end(), text,
-                             [](const ContentOperator* op, std::string_view t) { return op->text < t; });
-  return it != sorted.end() && (*it)->text == text ? *it : nullptr;
+  if (text.empty() || text.size() > 3 || text.find('\0') != std::string_view::npos) return nullptr;
+  const uint32_t key = PackedText(text);
+  auto it = std::lower_bound(sorted.begin(), sorted.end(), key,
+                             [](const KeyedOperator& entry, uint32_t k) { return entry.key < k; });
+  return it != sorted.end() && it->key == key ? it->op : nullptr;
 }
 
 const ContentOperator* ContentOperatorOf(int32_t kind, int32_t type) {

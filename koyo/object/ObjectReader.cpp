@@ -458,11 +458,14 @@ public:
   void Number(CPDFNumber& number) {
     number.SetDefined(true);
     char token[StreamLoad::kTokenSize];
+    // The token fills the buffer when its last place is written (a token
+    // holds no NUL: NUL is white space).
+    token[sizeof token - 2] = '\0';
     if (!in_.GetToken(token, sizeof token)) FailIO("CPDFNumber");
     // A number longer than a token (a constant written out to thousands of
     // digits) is read whole, so that its tail is not taken for the next value.
     std::string whole;
-    if (std::strlen(token) == sizeof token - 1) {
+    if (token[sizeof token - 2] != '\0') {
       whole = token;
       for (int c = in_.Peek(); c >= 0 && !IsNameTerminator(c); c = in_.Peek()) whole.push_back(static_cast<char>(in_.Get()));
     }
