@@ -5,7 +5,9 @@
 // page, whatever their Type says; pages and nodes written directly inside
 // Kids become objects of their own; a leaf without a Parent gets its node;
 // and every node's Count becomes the number of leaves below it. Every object
-// changed is marked, so the next update writes the mended tree.
+// changed is marked, so the next update writes the mended tree; a mend that
+// does not end in a tree the page access can type marks nothing, so that an
+// update never writes a tree that a later open must type and cannot.
 #include <map>
 #include <set>
 #include <vector>
@@ -94,6 +96,11 @@ public:
     if (rootChanged && rootRef.IsValid()) Mark(rootRef);
     if (!pagesRef.IsValid()) return false;
     return MendNode(pagesRef, 0) >= 0;
+  }
+
+  // Marks the objects the mend changed, for the next update to write.
+  void MarkChanged() {
+    for (const CPDFObjRef& ref : changed_) doc_.UpdateObj(ref);
   }
 
 private:
@@ -236,21 +243,28 @@ private:
     return true;
   }
 
-  void Mark(const CPDFObjRef& ref) { doc_.UpdateObj(ref); }
+  void Mark(const CPDFObjRef& ref) { changed_.push_back(ref); }
 
   CPDFDoc& doc_;
   std::set<CPDFObjRef> seen_;
+  std::vector<CPDFObjRef> changed_;
 };
 
 bool CPDFDoc::MendPageTree() {
   if (!recoverDamaged_ || pageTreeMended_ || IsFDF() || !GetTrailer()) return false;
   pageTreeMended_ = true;
-  if (!PageTreeMender(*this).Run()) return false;
+  PageTreeMender mender(*this);
+  if (!mender.Run()) return false;
   // The catalog and its tree are typed again from what was mended.
   if (!dynamic_cast<CPDFCatalog*>(GetTrailer()->Get_Root())) CheckRoot();
   auto* catalog = dynamic_cast<CPDFCatalog*>(GetTrailer()->Get_Root());
   if (!catalog) return false;
-  return RealizeKey(this, *catalog, "Pages", CPDFObject::kDict, MakeAs<CPDFPages>);
+  // A tree that cannot be typed (a node's resources unreadable, say) stays
+  // as the file has it: written mended, it would be typed at the next open
+  // and fail that open.
+  if (!RealizeKey(this, *catalog, "Pages", CPDFObject::kDict, MakeAs<CPDFPages>)) return false;
+  mender.MarkChanged();
+  return true;
 }
 
 }  // namespace koyo

@@ -135,5 +135,37 @@ TEST(PageTreeMend, TreesOfNoPagesAndLoops) {
   }
 }
 
+// A mend whose tree still cannot be typed (the root node's resources name a
+// font that cannot be read) leaves the tree as the file has it: written with
+// the Count the mend gave it, the node would be typed at the next open, whose
+// failure would end that open.
+TEST(PageTreeMend, ATreeThatStaysUntypedIsNotWritten) {
+  PdfBuilder pdf;
+  pdf.Object(1, 0, "<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.Object(2, 0, "<< /Type /Pages /Kids [3 0 R] /Resources << /Font << /F1 4 0 R >> >> >>");
+  pdf.Object(3, 0, "<< /Type /Page /Parent 2 0 R" + std::string(kBox) + ">>");
+  pdf.Object(4, 0, "<< /Type /Font /BaseFont R] >>");
+  pdf.Section("/Root 1 0 R", 5);
+  ScratchDir dir;
+  const std::string path = dir.Write("tree.pdf", pdf.Text());
+  const std::string input = pdf.Text();
+  for (bool recover : {false, true}) {
+    SCOPED_TRACE(recover ? "saved update reopened with recovery" : "saved update reopened strictly");
+    dir.Write("tree.pdf", input);
+    {
+      CPDFDoc doc;
+      doc.SetRecoverDamaged(true);
+      ASSERT_TRUE(doc.Open(nullptr, path.c_str(), nullptr)) << Describe(doc.GetError());
+      EXPECT_EQ(doc.GetPageCount(), -1);
+      EXPECT_FALSE(doc.GetError().IsEmpty());
+      ASSERT_TRUE(doc.Save(path.c_str(), true, false) && doc.Flush()) << Describe(doc.GetError());
+    }
+    CPDFDoc again;
+    again.SetRecoverDamaged(recover);
+    ASSERT_TRUE(again.Open(nullptr, path.c_str(), nullptr)) << Describe(again.GetError());
+    EXPECT_EQ(again.GetPageCount(), -1);
+  }
+}
+
 }  // namespace
 }  // namespace koyo
