@@ -133,8 +133,10 @@ Findings Scan(const std::string& d) {
       continue;
     }
     if (atStart && c == 's' && StartsWith(d, i, "stream") && i + 6 < d.size() && (d[i + 6] == '\r' || d[i + 6] == '\n')) {
+      // A stream without its end keyword hides nothing: the objects after
+      // it (an update appended to a cut file, say) are still looked for.
       size_t end = d.find("endstream", i + 6);
-      i = end == std::string::npos ? d.size() : end + 9;
+      i = end == std::string::npos ? i + 6 : end + 9;
       continue;
     }
     if (atStart && c == 't' && StartsWith(d, i, "trailer") && Boundary(d, i + 7)) {

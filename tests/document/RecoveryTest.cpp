@@ -239,6 +239,27 @@ TEST(Recovery, TheNewestCopyOfAnObjectWinsAndTheOutputPassesQpdf) {
   KOYO_EXPECT_QPDF_ACCEPTS(path);
 }
 
+TEST(Recovery, AStreamWithoutItsEndHidesNoLaterObject) {
+  // The first section's last stream lost its end keyword; the update after
+  // it (tables lost too) gives the tree a second page, and is still found.
+  PdfBuilder pdf;
+  AddMinimalDocument(pdf);
+  pdf.Raw("5 0 obj\n<< /Length 40 >>\nstream\nBT /F1 12 Tf (cut) Tj\n");
+  pdf.Section("/Root 1 0 R", 6);
+  pdf.Object(4, 0, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] >>");
+  pdf.Object(2, 0, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>");
+  pdf.Section("/Root 1 0 R", 6);
+  std::string text = pdf.Text();
+  for (size_t at = text.find("xref\n"); at != std::string::npos; at = text.find("xref\n", at + 1)) text[at] = 'X';
+  ScratchDir dir;
+  std::string path = dir.Write("cut.pdf", text);
+  CPDFDoc doc;
+  doc.SetRecoverDamaged(true);
+  ASSERT_TRUE(doc.Open(nullptr, path.c_str(), nullptr)) << Describe(doc.GetError());
+  EXPECT_EQ(doc.GetPageCount(), 2) << Describe(doc.GetError());
+  EXPECT_NE(doc.GetPage(1), nullptr) << Describe(doc.GetError());
+}
+
 }  // namespace
 }  // namespace koyo
 
