@@ -4,7 +4,8 @@
 // number wins, as a later update would) and for trailers; the objects of the
 // object streams found are added, and the result is one section whose
 // trailer names the catalog. Stream bodies are stepped over, so that text
-// inside them is not taken for objects. Nothing here loops back into the
+// inside them is not taken for objects (a stream without its end keyword
+// hides nothing after it). Nothing here loops back into the
 // strict reading: a second failure is final.
 #include <cstdint>
 #include <algorithm>

@@ -38,6 +38,12 @@ std::string Replace(std::string text, const std::string& from, const std::string
 
 std::string CutAt(const std::string& text, const std::string& marker) { return text.substr(0, text.find(marker)); }
 
+// text with every cross-reference table broken, written to dir under name.
+std::string WithTablesLost(const ScratchDir& dir, const char* name, std::string text) {
+  for (size_t at = text.find("xref\n"); at != std::string::npos; at = text.find("xref\n", at + 1)) text[at] = 'X';
+  return dir.Write(name, text);
+}
+
 TEST(Recovery, DamagedFilesOpenAndTheirUpdateReadsStrictly) {
   const std::string good = TwoPages();
   const std::string xref = "xref\n";
@@ -224,11 +230,8 @@ TEST(Recovery, TheNewestCopyOfAnObjectWinsAndTheOutputPassesQpdf) {
   pdf.Object(4, 0, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] >>");
   pdf.Object(2, 0, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>");
   pdf.Section("/Root 1 0 R", 5);
-  std::string text = pdf.Text();
-  // Every table is broken.
-  for (size_t at = text.find("xref\n"); at != std::string::npos; at = text.find("xref\n", at + 1)) text[at] = 'X';
   ScratchDir dir;
-  std::string path = dir.Write("lost.pdf", text);
+  std::string path = WithTablesLost(dir, "lost.pdf", pdf.Text());
   CPDFDoc doc;
   doc.SetRecoverDamaged(true);
   ASSERT_TRUE(doc.Open(nullptr, path.c_str(), nullptr)) << Describe(doc.GetError());
@@ -249,10 +252,8 @@ TEST(Recovery, AStreamWithoutItsEndHidesNoLaterObject) {
   pdf.Object(4, 0, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] >>");
   pdf.Object(2, 0, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>");
   pdf.Section("/Root 1 0 R", 6);
-  std::string text = pdf.Text();
-  for (size_t at = text.find("xref\n"); at != std::string::npos; at = text.find("xref\n", at + 1)) text[at] = 'X';
   ScratchDir dir;
-  std::string path = dir.Write("cut.pdf", text);
+  std::string path = WithTablesLost(dir, "cut.pdf", pdf.Text());
   CPDFDoc doc;
   doc.SetRecoverDamaged(true);
   ASSERT_TRUE(doc.Open(nullptr, path.c_str(), nullptr)) << Describe(doc.GetError());
