@@ -130,7 +130,9 @@ TEST(PageTreeMend, TreesOfNoPagesAndLoops) {
       EXPECT_EQ(doc.GetPage(0), nullptr);
       continue;
     }
-    if (n >= 0) EXPECT_EQ(doc.GetPage(0), nullptr);
+    if (n >= 0) {
+      EXPECT_EQ(doc.GetPage(0), nullptr);
+    }
     EXPECT_FALSE(doc.GetError().IsEmpty());
   }
 }
