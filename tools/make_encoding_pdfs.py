@@ -15,12 +15,11 @@ with none of its characters). Writes
 """
 
 import os
-import re
 import sys
 
 sys.dont_write_bytecode = True  # keep the source tree free of caches
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_examples import Document, single_page, type0_without_widths  # noqa: E402
+from make_examples import Document, cmap_cids, single_page, type0_without_widths  # noqa: E402
 from pdfsyntax import Hex  # noqa: E402
 
 UCS2_CMAP = "/usr/share/poppler/cMap/Adobe-Japan1/UniJIS-UCS2-H"
@@ -33,19 +32,8 @@ TEXT = "日本語のテキスト、ソ表示丂 ABC 123 ＡＢＣ１２３ ｱ�
 
 
 def unicode_to_cid():
-    """Unicode value to Adobe-Japan1 CID, from the cidchar and cidrange
-    sections of the UniJIS-UCS2-H CMap."""
-    with open(UCS2_CMAP, encoding="latin-1") as f:
-        text = f.read()
-    table = {}
-    for section in re.findall(r"begincidrange(.*?)endcidrange", text, re.S):
-        for lo, hi, cid in re.findall(r"<([0-9a-fA-F]+)>\s*<([0-9a-fA-F]+)>\s*(\d+)", section):
-            for code in range(int(lo, 16), int(hi, 16) + 1):
-                table[code] = int(cid) + code - int(lo, 16)
-    for section in re.findall(r"begincidchar(.*?)endcidchar", text, re.S):
-        for code, cid in re.findall(r"<([0-9a-fA-F]+)>\s*(\d+)", section):
-            table[int(code, 16)] = int(cid)
-    return table
+    """Unicode value to Adobe-Japan1 CID, from the UniJIS-UCS2-H CMap."""
+    return cmap_cids(UCS2_CMAP)
 
 
 def encoder(name):

@@ -328,9 +328,9 @@ def fonts_in_forms(name):
     return doc.finish(root, "書式の中の書体")
 
 
-def sjis_to_cid(text, cmap="/usr/share/poppler/cMap/Adobe-Japan1/90ms-RKSJ-H"):
-    """The Adobe-Japan1 CIDs of Shift-JIS text, read from poppler-data's copy
-    of Adobe's 90ms-RKSJ-H CMap (its cidrange and cidchar sections)."""
+def cmap_cids(cmap):
+    """Code to Adobe-Japan1 CID, from the cidrange and cidchar sections of a
+    CMap file."""
     import re
     table = {}
     with open(cmap, encoding="latin-1") as f:
@@ -342,6 +342,13 @@ def sjis_to_cid(text, cmap="/usr/share/poppler/cMap/Adobe-Japan1/90ms-RKSJ-H"):
     for block in re.findall(r"begincidchar(.*?)endcidchar", data, re.S):
         for code, cid in re.findall(r"<([0-9a-fA-F]+)>\s*(\d+)", block):
             table[int(code, 16)] = int(cid)
+    return table
+
+
+def sjis_to_cid(text, cmap="/usr/share/poppler/cMap/Adobe-Japan1/90ms-RKSJ-H"):
+    """The Adobe-Japan1 CIDs of Shift-JIS text, read from poppler-data's copy
+    of Adobe's 90ms-RKSJ-H CMap."""
+    table = cmap_cids(cmap)
     raw = text.encode("cp932")
     cids = []
     i = 0
