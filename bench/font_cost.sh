@@ -80,6 +80,9 @@ echo "== cost of a replaced font: $tool"
 echo "files: 1 page, $pool fonts, $base or $pool of them replaced ($scratch/one.pdf, $scratch/all.pdf)"
 
 if [ "$callgrind" = 1 ]; then
+  # An untimed run first, so that a font list cache the tool keeps is there.
+  rm -f "$scratch/out.pdf"
+  "$tool" "$scratch/one.pdf" "$scratch/out.pdf" >/dev/null
   for kind in one all; do
     rm -f "$scratch/$kind-out.pdf"
     valgrind --tool=callgrind --callgrind-out-file="$scratch/$kind.callgrind" \

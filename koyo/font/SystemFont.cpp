@@ -4,10 +4,13 @@
 #include "koyo/font/CPDFTrueTypeFont.h"
 #include "koyo/font/CPDFType0Font.h"
 #include "koyo/font/CPDFType2CIDFont.h"
+#include "koyo/font/FontCall.h"
 
 namespace koyo {
 
 namespace {
+
+constexpr uint8_t kShiftJisSet = 128;
 
 bool DescriptorEmbeds(ObjectTable* doc, const CPDFDict& font) {
   auto* desc = dynamic_cast<CPDFDict*>(font.GetValue(doc, "FontDescriptor"));
@@ -17,6 +20,11 @@ bool DescriptorEmbeds(ObjectTable* doc, const CPDFDict& font) {
 }  // namespace
 
 CPDFFont* CreateSystemFont(ObjectTable* doc, const char* baseFont, const char* encoding) {
+  // A Shift-JIS font goes straight to the composite creator: the simple one
+  // would refuse it, and a refusal is a thrown failure, dear for each font.
+  FontServices* services = ServicesOf(doc);
+  TrueTypeInfo* info = services && baseFont ? services->GetTrueTypeInfo(baseFont) : nullptr;
+  if (info && info->lfCharSet == kShiftJisSet) return CPDFType2CIDFont::CreateFont(doc, baseFont, encoding);
   if (CPDFFont* font = CPDFTrueTypeFont::CreateFont(doc, baseFont, encoding)) return font;
   return CPDFType2CIDFont::CreateFont(doc, baseFont, encoding);
 }
