@@ -26,10 +26,16 @@ namespace {
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 // Bytes that a name holds as themselves: 0x21..0x7E except # % ( ) / < > [ ] { }.
-constexpr bool IsPlainNameByte(unsigned char c) {
-  if (c < 0x21 || c > 0x7E) return false;
-  return std::strchr("#%()/<>[]{}", c) == nullptr;
-}
+struct PlainNameBytes {
+  bool plain[256] = {};
+  constexpr PlainNameBytes() {
+    for (int c = 0x21; c <= 0x7E; ++c) plain[c] = true;
+    for (const char* p = "#%()/<>[]{}"; *p; ++p) plain[static_cast<unsigned char>(*p)] = false;
+  }
+};
+constexpr PlainNameBytes kPlainNameBytes;
+
+constexpr bool IsPlainNameByte(unsigned char c) { return kPlainNameBytes.plain[c]; }
 
 // Chunked writes through a small local buffer.
 class Encoder {

@@ -1,6 +1,7 @@
 #include "koyo/object/StreamSave.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -54,7 +55,7 @@ int64_t StreamSave::WriteBlock(const char* data, int64_t n) {
   return Emit(data, n);
 }
 
-StreamSave& StreamSave::Write(const char* data, int64_t n) {
+StreamSave& StreamSave::WriteThrough(const char* data, int64_t n) {
   if (!data || n <= 0) return *this;
   if (!buffer_) {
     Emit(data, n);
@@ -81,8 +82,6 @@ StreamSave& StreamSave::WriteString(const char* text) {
   return *this;
 }
 
-StreamSave& StreamSave::Put(char c) { return Write(&c, 1); }
-
 StreamSave& StreamSave::WriteReal(double value) {
   char text[kFormatBufferSize];
   size_t n = FormatReal(value, text, sizeof text);
@@ -90,7 +89,14 @@ StreamSave& StreamSave::WriteReal(double value) {
 }
 
 StreamSave& StreamSave::WriteInt(int64_t value) {
-  char text[32];
+  // Straight into the buffer when there is room for any integer's text.
+  constexpr int32_t kIntRoom = 32;
+  if (bufferSize_ - pending_ >= kIntRoom) {
+    char* at = buffer_.get() + pending_;
+    pending_ += static_cast<int32_t>(std::to_chars(at, at + kIntRoom, value).ptr - at);
+    return *this;
+  }
+  char text[kIntRoom];
   size_t n = FormatInteger(value, text, sizeof text);
   return Write(text, static_cast<int64_t>(n));
 }

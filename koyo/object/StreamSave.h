@@ -2,6 +2,7 @@
 // the writes the object writer uses (text, bytes, numbers, CR LF line ends).
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -26,7 +27,13 @@ public:
 
   // A C string (null writes nothing).
   StreamSave& WriteString(const char* text);
-  StreamSave& Put(char c);
+  StreamSave& Put(char c) {
+    if (pending_ < bufferSize_) {
+      buffer_[pending_++] = c;
+      return *this;
+    }
+    return WriteThrough(&c, 1);
+  }
   // The real format: six decimals, trailing zeros and point removed.
   StreamSave& WriteReal(double value);
   StreamSave& WriteInt(int64_t value);
@@ -41,7 +48,14 @@ public:
   // Unbuffered write of n bytes (pending bytes are flushed first).
   virtual int64_t WriteBlock(const char* data, int64_t n);
   // Buffered write of n bytes.
-  StreamSave& Write(const char* data, int64_t n);
+  StreamSave& Write(const char* data, int64_t n) {
+    if (n > 0 && data && n <= bufferSize_ - pending_) {
+      std::memcpy(buffer_.get() + pending_, data, static_cast<size_t>(n));
+      pending_ += static_cast<int32_t>(n);
+      return *this;
+    }
+    return WriteThrough(data, n);
+  }
   // Hands the pending bytes to the destination (and, in a subclass, pushes
   // them on, e.g. out of the stdio buffer); false on failure.
   virtual bool Flush();
@@ -63,6 +77,9 @@ protected:
   bool EmitPending();
   // Writes bytes to the destination directly; returns the number written.
   virtual int64_t Emit(const char* data, int64_t n) = 0;
+  // Write of bytes that do not fit in the room left in the buffer (or of
+  // any bytes when there is no buffer).
+  StreamSave& WriteThrough(const char* data, int64_t n);
 
   int32_t kind_;
   const char* kindName_;
