@@ -4,6 +4,8 @@
 #
 #   bench/font_cost.sh [options]
 #     --build DIR     release build directory (default: build-bench in the repo)
+#     --tool PATH     measure this kanafix instead of building one (an older
+#                     build, to compare)
 #     --scratch DIR   where the files are made (default: /tmp/kanafix-fontcost)
 #     --fonts N       fonts replaced in the second file beyond the first's 12
 #                     (default 100: files with 12 and with 112 replaced fonts)
@@ -33,6 +35,7 @@ set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
 build="$root/build-bench"
+tool=""
 scratch=/tmp/kanafix-fontcost
 fonts=100
 runs=200
@@ -42,13 +45,14 @@ top=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --build) build=$2; shift 2 ;;
+    --tool) tool=$2; shift 2 ;;
     --scratch) scratch=$2; shift 2 ;;
     --fonts) fonts=$2; shift 2 ;;
     --runs) runs=$2; shift 2 ;;
     --no-callgrind) callgrind=0; shift ;;
     --no-time) timing=0; shift ;;
     --top) top=$2; shift 2 ;;
-    -h|--help) sed -n '2,30p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,32p' "$0"; exit 0 ;;
     *) echo "font_cost.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -61,9 +65,12 @@ if [ "$callgrind" = 1 ] && ! command -v valgrind >/dev/null 2>&1; then
   exit 1
 fi
 
-build_target "$build" kanafix_tool || { echo "font_cost.sh: the release build failed" >&2; exit 1; }
-tool=$(find "$build" -type f -name kanafix -perm -u+x | head -n 1)
-[ -n "$tool" ] || { echo "font_cost.sh: no kanafix in $build" >&2; exit 1; }
+if [ -z "$tool" ]; then
+  build_target "$build" kanafix_tool || { echo "font_cost.sh: the release build failed" >&2; exit 1; }
+  tool=$(find "$build" -type f -name kanafix -perm -u+x | head -n 1)
+  [ -n "$tool" ] || { echo "font_cost.sh: no kanafix in $build" >&2; exit 1; }
+fi
+[ -x "$tool" ] || { echo "font_cost.sh: $tool is not a program" >&2; exit 1; }
 
 mkdir -p "$scratch"
 base=12

@@ -53,7 +53,10 @@ FontVerdict JudgeFont(koyo::CPDFDoc* doc, koyo::CPDFLib* library, koyo::CPDFDict
   // A composite font's BaseFont often ends with its CMap's name, and its
   // descendant names the font itself: both help find it.
   const bool composite = subtype == "Type0";
-  const std::string encoding = composite ? NameOf(doc, &font, "Encoding") : std::string();
+  CPDFObject* encodingValue = composite ? font.GetValue(doc, "Encoding") : nullptr;
+  const std::string encoding = encodingValue && encodingValue->IsType(CPDFObject::kName)
+                                   ? static_cast<koyo::CPDFName*>(encodingValue)->c_str()
+                                   : std::string();
   koyo::CPDFDict* descendant = composite ? FirstDescendant(doc, font) : nullptr;
   const std::string descendantName = NameOf(doc, descendant, "BaseFont");
 
@@ -79,8 +82,7 @@ FontVerdict JudgeFont(koyo::CPDFDoc* doc, koyo::CPDFLib* library, koyo::CPDFDict
   FontVerdict verdict;
   verdict.standIn = found.standIn;
   if (composite) {
-    CPDFObject* enc = font.GetValue(doc, "Encoding");
-    if (enc && enc->IsType(CPDFObject::kStream)) return Skip(SkipReason::kEncodingStream);
+    if (encodingValue && encodingValue->IsType(CPDFObject::kStream)) return Skip(SkipReason::kEncodingStream);
     verdict.encoding = encoding;
   }
   return verdict;

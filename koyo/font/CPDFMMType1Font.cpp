@@ -2,14 +2,14 @@
 
 #include "koyo/font/SimpleFontParts.h"
 #include "koyo/structure/StructRealize.h"
+#include "koyo/font/FontCall.h"
 #include "koyo/structure/StructVerify.h"
 
 namespace koyo {
 
 bool CPDFMMType1Font::Verify(ObjectTable* doc, CPDFObject* value) {
-  if (!CPDFFont::Verify(doc, value)) return false;
-  const CPDFDict& dict = *DictOf(value);
-  return EntryIsName(doc, dict, "Subtype", Name_MMType1()) && HasSimpleFontMetrics(doc, dict);
+  if (!HasSubtype(doc, value, Name_MMType1()) || !CPDFFont::Verify(doc, value)) return false;
+  return HasSimpleFontMetrics(doc, *DictOf(value));
 }
 
 bool CPDFMMType1Font::Create(ObjectTable* doc, const char* baseFont) {

@@ -36,7 +36,7 @@ int32_t AdvanceOf(TrueTypeInfo& info, int32_t code) {
 }  // namespace
 
 bool CPDFTrueTypeFont::Verify(ObjectTable* doc, CPDFObject* value) {
-  return CPDFFont::Verify(doc, value) && EntryIsName(doc, *DictOf(value), "Subtype", Name_TrueType());
+  return HasSubtype(doc, value, Name_TrueType()) && CPDFFont::Verify(doc, value);
 }
 
 bool CPDFTrueTypeFont::Create(ObjectTable* doc, const char* baseFont, int32_t firstChar, int32_t lastChar,
@@ -94,6 +94,9 @@ bool CPDFTrueTypeFont::CreateWidths() {
     WidthsToFill fill = FindWidthsToFill(doc, *this, kModule);
     TrueTypeInfo* info = RequireInfo(doc, name, "CreateWidths");
     CPDFArray& widths = StartWidths(doc, *this, fill, kModule);
+    // Room for the usual 256 codes at once (the array grows ten at a time).
+    const int64_t codes = static_cast<int64_t>(fill.last) - fill.first + 1;
+    if (codes > 0 && codes <= 256) widths.Reserve(widths.Count() + static_cast<int32_t>(codes));
     for (int32_t code = fill.first; code <= fill.last; ++code) {
       AppendTo(doc, widths, new CPDFInt(AdvanceOf(*info, code)), kModule, "CreateWidths");
     }

@@ -91,7 +91,7 @@ private:
 }  // namespace
 
 bool CPDFType0CIDFont::Verify(ObjectTable* doc, CPDFObject* value) {
-  return CPDFCIDFont::Verify(doc, value) && EntryIsName(doc, *DictOf(value), "Subtype", Name_CIDFontType0());
+  return HasSubtype(doc, value, Name_CIDFontType0()) && CPDFCIDFont::Verify(doc, value);
 }
 
 bool CPDFType0CIDFont::Create(ObjectTable* doc, const char* baseFont, CPDFCIDSysInfo* cidSystemInfo,

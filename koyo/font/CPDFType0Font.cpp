@@ -24,9 +24,9 @@ CPDFObject* MakeDescendant(ObjectTable* doc, CPDFObject* value) {
 }  // namespace
 
 bool CPDFType0Font::Verify(ObjectTable* doc, CPDFObject* value) {
-  if (!CPDFFont::Verify(doc, value)) return false;
+  if (!HasSubtype(doc, value, Name_Type0()) || !CPDFFont::Verify(doc, value)) return false;
   const CPDFDict& dict = *DictOf(value);
-  return EntryIsName(doc, dict, "Subtype", Name_Type0()) && EntryHasType(doc, dict, "DescendantFonts", kArray) &&
+  return EntryHasType(doc, dict, "DescendantFonts", kArray) &&
          EntryHasType(doc, dict, "Encoding", kName | kStream);
 }
 

@@ -50,9 +50,8 @@ bool GlyphWidth(const AFMFile& afm, const EncodingTable& table, uint8_t code, in
 }  // namespace
 
 bool CPDFType1Font::Verify(ObjectTable* doc, CPDFObject* value) {
-  if (!CPDFFont::Verify(doc, value)) return false;
+  if (!HasSubtype(doc, value, Name_Type1()) || !CPDFFont::Verify(doc, value)) return false;
   const CPDFDict& dict = *DictOf(value);
-  if (!EntryIsName(doc, dict, "Subtype", Name_Type1())) return false;
   auto* base = dynamic_cast<CPDFName*>(dict.GetValue(doc, "BaseFont"));
   return (base && IsStandardFontName(base->c_str())) || HasSimpleFontMetrics(doc, dict);
 }

@@ -1,5 +1,6 @@
 #include "koyo/font/CPDFType2CIDFont.h"
 
+#include <iterator>
 #include <memory>
 #include <new>
 
@@ -50,7 +51,7 @@ int32_t AdvanceOf(TrueTypeInfo& info, int32_t code, const char* name) {
 }  // namespace
 
 bool CPDFType2CIDFont::Verify(ObjectTable* doc, CPDFObject* value) {
-  return CPDFCIDFont::Verify(doc, value) && EntryIsName(doc, *DictOf(value), "Subtype", Name_CIDFontType2());
+  return HasSubtype(doc, value, Name_CIDFontType2()) && CPDFCIDFont::Verify(doc, value);
 }
 
 bool CPDFType2CIDFont::Create(ObjectTable* doc, const char* baseFont, CPDFCIDSysInfo* cidSystemInfo,
@@ -111,7 +112,10 @@ bool CPDFType2CIDFont::CreateWidths() {
     auto append = [&](CPDFArray& array, int32_t value) {
       AppendTo(doc, array, new CPDFInt(value), kModule, "CreateWidths");
     };
+    // Room for every element at once: the arrays would otherwise grow ten
+    // elements at a time.
     if (info->tmPitchAndFamily & kTmProportional) {
+      w->Reserve(w->Count() + 3 * static_cast<int32_t>(std::size(kProportionalGroups)));
       for (const CodeGroup& group : kProportionalGroups) {
         if (group.low == group.high) {
           append(*w, group.firstCID);
@@ -121,6 +125,7 @@ bool CPDFType2CIDFont::CreateWidths() {
         }
         append(*w, group.firstCID);
         auto* widths = new CPDFArray;
+        widths->Reserve(group.high - group.low + 1);
         AppendTo(doc, *w, widths, kModule, "CreateWidths");
         for (int32_t code = group.low; code <= group.high; ++code) append(*widths, AdvanceOf(*info, code, name));
       }

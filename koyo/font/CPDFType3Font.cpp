@@ -8,7 +8,7 @@ namespace koyo {
 
 bool CPDFType3Font::Verify(ObjectTable* doc, CPDFObject* value) {
   const CPDFDict* dict = DictOf(value);
-  return dict && EntryIsName(doc, *dict, "Type", Name_Font()) && EntryIsName(doc, *dict, "Subtype", Name_Type3()) &&
+  return dict && EntryIsName(doc, *dict, "Subtype", Name_Type3()) && EntryIsName(doc, *dict, "Type", Name_Font()) &&
          EntryHasType(doc, *dict, "FirstChar", kAnyNumber) && EntryHasType(doc, *dict, "LastChar", kAnyNumber) &&
          EntryHasType(doc, *dict, "Widths", kArray) && EntryHasType(doc, *dict, "CharProcs", kDict) &&
          EntryHasType(doc, *dict, "FontBBox", kArray) && EntryHasType(doc, *dict, "FontMatrix", kArray) &&

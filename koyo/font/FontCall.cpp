@@ -1,8 +1,14 @@
 #include "koyo/font/FontCall.h"
 
 #include "koyo/object/CPDFNumber.h"
+#include "koyo/structure/StructVerify.h"
 
 namespace koyo {
+
+bool HasSubtype(ObjectTable* doc, CPDFObject* value, const CPDFName& subtype) {
+  const CPDFDict* dict = DictOf(value);
+  return dict && EntryIsName(doc, *dict, "Subtype", subtype);
+}
 
 bool NumberValue(const CPDFObject* value, int32_t& out) {
   auto* number = dynamic_cast<const CPDFNumber*>(value);
@@ -23,8 +29,15 @@ void EmptyForRewrite(ObjectTable* doc, CPDFArray& array, const CPDFObjRef& ref, 
   array.Clear();
 }
 
-void AppendTo(ObjectTable* doc, CPDFArray& array, CPDFObject* value, const char* module, const char* method) {
-  if (!array.Push_Back(doc, value)) ThrowPDF(module, method, CPDFException::kInternal, "");
+void AppendTo(ObjectTable*, CPDFArray& array, CPDFObject* value, const char* module, const char* method) {
+  // A direct element goes straight into the element list: the font code
+  // appends hundreds of widths to a new array, and the array's general
+  // append would clear the document's error record for each.
+  CPDFAtom* atom = value;
+  if (!value || !array.Push_Back(atom)) {
+    delete value;
+    ThrowPDF(module, method, CPDFException::kInternal, "");
+  }
 }
 
 }  // namespace koyo

@@ -29,6 +29,11 @@ T FontBoundary(ObjectTable* doc, const char* module, const char* method, T fallb
   return BoundaryValue<T>(record ? *record : scratch, module, method, fallback, body);
 }
 
+// value is a dictionary whose Subtype is the name subtype. Each font type's
+// check tests it first: it tells the candidates of a font apart at the cost
+// of one lookup.
+bool HasSubtype(ObjectTable* doc, CPDFObject* value, const CPDFName& subtype);
+
 // The integer value of a number; false when value is no number.
 bool NumberValue(const CPDFObject* value, int32_t& out);
 // The number under key resolved through doc, or fallback when key is absent
