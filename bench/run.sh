@@ -10,6 +10,8 @@
 #     --harness       time the harness instead of the tool: its whole repair
 #                     (--repair) when the front end is built, else open+walk
 #     --no-qpdf       leave qpdf out
+#     --tool PATH     time this kanafix instead of building one (an older
+#                     build, to compare)
 #
 # For each file (small: 1 000 pages, 50 MB; large: 10 000 pages, 520 MB) it
 # runs rounds of hyperfine, one run of each command per round, so that the
@@ -52,6 +54,7 @@ runs=10
 only=""
 harness=0
 qpdf=1
+given=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --build) build=$2; shift 2 ;;
@@ -60,7 +63,8 @@ while [ $# -gt 0 ]; do
     --only) only=$2; shift 2 ;;
     --harness) harness=1; shift ;;
     --no-qpdf) qpdf=0; shift ;;
-    -h|--help) sed -n '2,37p' "$0"; exit 0 ;;
+    --tool) given=$2; shift 2 ;;
+    -h|--help) sed -n '2,46p' "$0"; exit 0 ;;
     *) echo "run.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -73,9 +77,11 @@ esac
 need_tools run.sh "$qpdf"
 
 # A release build of its own: -O2, no sanitizers, no test suites.
-tool=""
+tool=$given
 mode=""
-if [ "$harness" = 0 ] && build_target "$build" kanafix_tool 2>/dev/null; then
+if [ -n "$tool" ]; then
+  [ -x "$tool" ] || { echo "run.sh: $tool is not a program" >&2; exit 2; }
+elif [ "$harness" = 0 ] && build_target "$build" kanafix_tool 2>/dev/null; then
   tool=$(find "$build" -type f -name kanafix -perm -u+x | head -n 1)
 fi
 if [ -n "$tool" ]; then
