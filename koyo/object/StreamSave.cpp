@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -83,6 +84,12 @@ StreamSave& StreamSave::WriteString(const char* text) {
 }
 
 StreamSave& StreamSave::WriteReal(double value) {
+  // A whole number's real format is its integer text (2.000000 loses its
+  // zeros and point); negative zero keeps its sign through the general way.
+  constexpr double kWholeLimit = 1e15;
+  if (value > -kWholeLimit && value < kWholeLimit && value == std::trunc(value) && !(value == 0 && std::signbit(value))) {
+    return WriteInt(static_cast<int64_t>(value));
+  }
   char text[kFormatBufferSize];
   size_t n = FormatReal(value, text, sizeof text);
   return Write(text, static_cast<int64_t>(n));

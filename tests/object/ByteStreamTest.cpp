@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -353,6 +354,22 @@ TEST(NumberTextTest, ConversionsFollowTheCLibraryRules) {
   // The buffer is never overrun.
   EXPECT_EQ(FormatReal(123456.5, buf, 4), 3u);
   EXPECT_STREQ(buf, "123");
+
+  // A stream writes reals in the same format, whole numbers (written as
+  // integers) and negative zero included, and across its buffer's end.
+  const double reals[] = {2.5,    3.0,   -7.0,   0.0,  -0.0,        -0.0000004, 1e15 - 1, -(1e15 - 1),
+                          1e15,   1e20,  -1e20,  0.1,  2147483648.0, 1.0 / 3,   NAN,      INFINITY};
+  StrSave out;
+  ASSERT_TRUE(out.Open(40));
+  std::string expect;
+  for (double value : reals) {
+    out.WriteReal(value).Put(' ');
+    FormatReal(value, buf, sizeof buf);
+    expect += std::string(buf) + " ";
+  }
+  out.Close();
+  EXPECT_EQ(std::string(out.Data()), expect);
+  EXPECT_NE(expect.find(" -0 "), std::string::npos);
 }
 
 }  // namespace
