@@ -126,16 +126,17 @@ void WriteNumber(StreamSave& out, const CPDFNumber& number) {
 }  // namespace
 
 void EncodeNameBytes(StreamSave& out, const char* bytes, int64_t length) {
-  Encoder enc(out);
-  for (int64_t i = 0; bytes && i < length; ++i) {
-    unsigned char c = static_cast<unsigned char>(bytes[i]);
-    if (IsPlainNameByte(c)) {
-      enc.Put(static_cast<char>(c));
-    } else {
-      enc.Put('#');
-      enc.Put(kHexDigits[c >> 4]);
-      enc.Put(kHexDigits[c & 15]);
-    }
+  if (!bytes) return;
+  // Runs of plain bytes (most names are nothing else) go out in one write.
+  for (int64_t i = 0; i < length;) {
+    int64_t run = i;
+    while (run < length && IsPlainNameByte(static_cast<unsigned char>(bytes[run]))) ++run;
+    out.Write(bytes + i, run - i);
+    if (run == length) break;
+    const unsigned char c = static_cast<unsigned char>(bytes[run]);
+    const char escaped[3] = {'#', kHexDigits[c >> 4], kHexDigits[c & 15]};
+    out.Write(escaped, 3);
+    i = run + 1;
   }
 }
 
