@@ -154,8 +154,10 @@ std::unique_ptr<CPDFObject> CPDFDoc::LoadObjIn(const CPDFObjRef& ref, int64_t of
     fail("ioerror");
   }
   // A writer that left "endobj" out still wrote the whole value: readers
-  // take it when what follows can only come after an object.
-  if (!ReadObjectEnd(in, token, sizeof token, obj->GetType() != CPDFObject::kStream)) {
+  // take it when what follows can only come after an object. In a file read
+  // by its objects (already damaged), a whole value is taken whatever
+  // follows it, as readers take it.
+  if (!ReadObjectEnd(in, token, sizeof token, obj->GetType() != CPDFObject::kStream) && !recovered_) {
     if (!*token) fail("ioerror");
     badToken(token);
   }
