@@ -329,6 +329,10 @@ private:
   bool searched_ = false;
   std::map<int32_t, std::pair<int32_t, int64_t>> found_;
   std::map<int32_t, XRefEntry> relocated_;
+  // Objects of a recovered file read whole although what follows them is no
+  // object's end: marked changed once in the body, so that the next update
+  // writes them readable.
+  std::set<CPDFObjRef> readPastEnd_;
   // Set by SetPendingCopy until a save has made the copy the document's file.
   std::string pendingCopy_;
   std::function<bool()> pendingReady_;

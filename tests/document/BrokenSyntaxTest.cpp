@@ -2,8 +2,9 @@
 // which readers still open with their page: a NUL byte for white space, a
 // value where a dictionary key must be, an array whose brackets were lost, a
 // stream whose end keyword was lost running over the objects after it, and
-// an object followed by the rest of a dictionary it closed too early. Each
-// opens with recovery on, and the update saved reads strictly (given a
+// an object followed by the rest of a dictionary it closed too early (such an
+// object is written anew by the update, so that the update reads strictly).
+// Each opens with recovery on, and the update saved reads strictly (given a
 // header).
 #include <gtest/gtest.h>
 
@@ -69,6 +70,11 @@ TEST(BrokenSyntax, ReadersOpenTheseFilesAndSoDoesTheDocument) {
                  "<< /Tzpe /Page /Parent 2 0 R /MediaBox [0 0 612 792\n/Resources << /ProcSet [/PDF] >> >>"),
        true},
       {"a stream running over the catalog", StreamOverTheCatalog(), false},
+      {"a page tree node closed early, no table",
+       "%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
+       "2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> /Rotate 90 >> endobj\n" +
+           ("3 0 obj " + page + " endobj\ntrailer << /Root 1 0 R >>\n%%EOF\n"),
+       false},
   };
   ScratchDir dir;
   for (const Case& c : cases) {
