@@ -21,15 +21,19 @@ std::string FailureReason(const koyo::CPDFException& record) {
   using koyo::CPDFException;
   const std::string& factor = record.Factor;
   if (record.IsEmpty()) return std::string();
-  if (factor == "encrypted document") return "encrypted, no password given";
-  if (factor == "incorrect password") return "encrypted, the password is wrong";
-  if (factor == "invalid security handler") return "encrypted with a method this tool cannot read";
+  // A damaged file that is encrypted says so after its search, as one whose
+  // structure read does at once.
+  const std::string recovery = AfterRecovery(factor);
+  const std::string& cause = recovery.empty() ? factor : recovery;
+  if (cause == "encrypted document") return "encrypted, no password given";
+  if (cause == "incorrect password") return "encrypted, the password is wrong";
+  if (cause == "invalid security handler") return "encrypted with a method this tool cannot read";
   if (record.Module == "CPDFHeader") return "not a PDF file (no %PDF- header)";
   if (record.Type == CPDFException::kRuntimeLibrary) return factor;
   if (Has(factor, "no decoder") || Has(factor, "not decodable")) {
     return "uses a compression this tool cannot read (" + factor.substr(0, factor.find(';')) + ")";
   }
-  if (std::string why = AfterRecovery(factor); !why.empty()) return "damaged file that cannot be recovered: " + why;
+  if (!recovery.empty()) return "damaged file that cannot be recovered: " + recovery;
   if (record.Module == "CPDFXRef" || record.Module == "CPDFTrailer" || Has(factor, "startxref")) {
     return "damaged cross-reference table or trailer (" + factor + ")";
   }

@@ -91,6 +91,7 @@ bool TextShowScanner::Next(TextShowOp& op) {
         break;
       case '<':
         if (at_ + 1 < size_ && data_[at_ + 1] == '<') {
+          if (dicts_ < kMaxObjectNesting) arraysAtDict_[static_cast<size_t>(dicts_)] = arrays_;
           ++dicts_;
           at_ += 2;
         } else if (!ReadString(true)) {
@@ -100,6 +101,7 @@ bool TextShowScanner::Next(TextShowOp& op) {
       case '>':
         if (at_ + 1 < size_ && data_[at_ + 1] == '>' && dicts_ > 0) {
           --dicts_;
+          if (dicts_ < kMaxObjectNesting) arrays_ = arraysAtDict_[static_cast<size_t>(dicts_)];
           at_ += 2;
           SetLast(Operand::kOther);
         } else {

@@ -8,10 +8,13 @@
 // Memory does not grow with the text: only the last name and the bytes of the
 // last string (or of the strings of the last array) are kept.
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "koyo/object/ObjectReader.h"
 
 namespace koyo {
 
@@ -64,6 +67,10 @@ private:
   // Arrays and dictionaries open around the position.
   int32_t arrays_ = 0;
   int32_t dicts_ = 0;
+  // The arrays open when each dictionary opened: its end closes those opened
+  // inside it, as the object reader reads an array whose closing bracket was
+  // lost (deeper nesting than the reader's fails there anyway).
+  std::array<int32_t, kMaxObjectNesting> arraysAtDict_{};
   // The last operand since the last operator (in arrays and dictionaries:
   // the array or dictionary that holds it).
   Operand last_ = Operand::kNone;

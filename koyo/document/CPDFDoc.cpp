@@ -95,6 +95,7 @@ void CPDFDoc::Close() {
   searched_ = false;
   found_.clear();
   relocated_.clear();
+  readPastEnd_.clear();
   linearized_ = 0;
   headerOffset_ = 0;
   lastXRefOffset_ = -1;

@@ -30,6 +30,7 @@ class DocumentLibrary;
 class FileLoad;
 class SecurityHandler;
 struct ObjectKey;
+struct RecoveryFindings;
 class StreamLoad;
 class StreamSave;
 
@@ -225,9 +226,15 @@ private:
   // (Recovery.cpp): false with the reason in the error record.
   bool Recover(const char* password);
   void RecoverIn();
+  // One section of the objects found, with the object streams' members and
+  // the catalog; false when there is no catalog (or, unless last, when its
+  // Pages cannot be read).
+  bool RecoverFrom(const std::string& bytes, const RecoveryFindings& found, bool last);
   void TakeRecoveredTrailer(const std::string& bytes, const std::vector<int64_t>& positions,
                             const std::vector<CPDFObjRef>& xrefStreams, CPDFDict& dict);
   bool RootIsCatalog(const CPDFDict& dict);
+  // The Pages of the trailer's Root reads as a dictionary.
+  bool PagesReadable(const CPDFDict& dict);
   // method names the operation that fails when a part cannot be made.
   void AddUpdateSection(const char* method);
   void CheckEncryption(const char* password);
@@ -322,6 +329,10 @@ private:
   bool searched_ = false;
   std::map<int32_t, std::pair<int32_t, int64_t>> found_;
   std::map<int32_t, XRefEntry> relocated_;
+  // Objects of a recovered file read whole although what follows them is no
+  // object's end: marked changed once in the body, so that the next update
+  // writes them readable.
+  std::set<CPDFObjRef> readPastEnd_;
   // Set by SetPendingCopy until a save has made the copy the document's file.
   std::string pendingCopy_;
   std::function<bool()> pendingReady_;

@@ -94,6 +94,7 @@ CPDFObject* CPDFDoc::GetObjIn(const CPDFObjRef& ref) {
     CPDFObject* obj = loaded.get();
     if (!bodies_[i]->SetObj(ref, obj)) ThrowPDF(kDoc, "GetObj", CPDFException::kInternal, "CPDFBody::SetObj()");
     loaded.release();
+    if (readPastEnd_.erase(ref)) UpdateObjIn(ref);
     return obj;
   }
   return nullptr;
@@ -154,10 +155,15 @@ std::unique_ptr<CPDFObject> CPDFDoc::LoadObjIn(const CPDFObjRef& ref, int64_t of
     fail("ioerror");
   }
   // A writer that left "endobj" out still wrote the whole value: readers
-  // take it when what follows can only come after an object.
+  // take it when what follows can only come after an object. In a file read
+  // by its objects (already damaged), a whole value is taken whatever
+  // follows it, as readers take it.
   if (!ReadObjectEnd(in, token, sizeof token, obj->GetType() != CPDFObject::kStream)) {
-    if (!*token) fail("ioerror");
-    badToken(token);
+    if (!recovered_) {
+      if (!*token) fail("ioerror");
+      badToken(token);
+    }
+    readPastEnd_.insert(ref);
   }
   return obj;
 }

@@ -2,8 +2,9 @@
 // mend it: a catalog whose Pages names a page gets the tree that page hangs
 // in (or a new node holding it); one whose Pages is missing, unreadable or
 // neither a node nor a page gets a node of the objects typed as pages; a node with Kids is a node and a leaf is a
-// page, whatever their Type says; pages and nodes written directly inside
-// Kids become objects of their own; a leaf without a Parent gets its node;
+// page, whatever their Type says; Kids naming one dictionary becomes an
+// array of it; pages and nodes written directly inside Kids become objects
+// of their own; a leaf without a Parent gets its node;
 // and every node's Count becomes the number of leaves below it. Every object
 // changed is marked, so the next update writes the mended tree; a mend that
 // does not end in a tree the page access can type marks nothing, so that an
@@ -39,9 +40,17 @@ T* NewRead(Args... args) {
 }
 CPDFDict* NewReadDict() { return NewRead<CPDFDict>(); }
 
+// Kids naming one dictionary instead of an array of them (the array's
+// brackets lost): its reference, else an invalid one.
+CPDFObjRef LoneKid(ObjectTable* doc, const CPDFDict& dict) {
+  CPDFObjRef ref;
+  CPDFObject* kids = dict.GetValue(doc, "Kids", &ref);
+  return kids && kids->IsType(CPDFObject::kDict) ? ref : CPDFObjRef();
+}
+
 bool IsNode(ObjectTable* doc, const CPDFDict& dict) {
   CPDFObject* kids = dict.GetValue(doc, "Kids");
-  return kids && kids->IsType(CPDFObject::kArray);
+  return kids && (kids->IsType(CPDFObject::kArray) || LoneKid(doc, dict).IsValid());
 }
 
 // A dictionary without Kids that a reader would show as a page.
@@ -193,6 +202,12 @@ private:
     CPDFDict* node = AsDict(doc_.GetObj(ref));
     if (!node) return -1;
     bool changed = EnsureName(*node, "Type", "Pages");
+    if (CPDFObjRef lone = LoneKid(&doc_, *node); lone.IsValid()) {
+      auto* array = NewRead<CPDFArray>();
+      array->Push_Back(new CPDFObjRef(lone));
+      node->Insert("Kids", array);
+      changed = true;
+    }
     auto* kids = dynamic_cast<CPDFArray*>(node->GetValue(&doc_, "Kids"));
     if (!kids) return -1;
     int64_t leaves = 0;

@@ -5,7 +5,10 @@
 // object streams found are added, and the result is one section whose
 // trailer names the catalog. Stream bodies are stepped over, so that text
 // inside them is not taken for objects (a stream without its end keyword
-// hides nothing after it). Nothing here loops back into the
+// hides nothing after it). A stream whose end keyword was lost runs on to a
+// later stream's and hides the objects between: when no catalog with its
+// page tree is found, the headers inside the bodies stepped over are taken
+// too, under numbers found nowhere else. Nothing here loops back into the
 // strict reading: a second failure is final.
 #include <cstdint>
 #include <algorithm>
@@ -46,18 +49,25 @@ void RemoveEntry(CPDFDict& dict, const char* key) {
   dict.Erase(it);
 }
 
-struct FoundObject {
-  int32_t generation = 0;
-  int64_t offset = 0;
-  bool objectStream = false;
-  bool catalog = false;
-  bool xrefStream = false;
+}  // namespace
+
+// What the search found.
+struct RecoveryFindings {
+  struct Object {
+    int32_t generation = 0;
+    int64_t offset = 0;
+    bool objectStream = false;
+    bool catalog = false;
+    bool xrefStream = false;
+  };
+  std::map<int32_t, Object> objects;
+  std::vector<int64_t> trailers;  // where the dictionary after "trailer" starts
+  std::vector<std::pair<size_t, size_t>> bodies;  // stream bodies stepped over: start, end
 };
 
-struct Findings {
-  std::map<int32_t, FoundObject> objects;
-  std::vector<int64_t> trailers;  // where the dictionary after "trailer" starts
-};
+namespace {
+
+using FoundObject = RecoveryFindings::Object;
 
 bool Boundary(const std::string& d, size_t at) {
   return at >= d.size() || IsPdfWhite(static_cast<unsigned char>(d[at])) || IsPdfDelimiter(static_cast<unsigned char>(d[at]));
@@ -111,32 +121,40 @@ void LookAtType(const std::string& d, size_t from, FoundObject& found) {
   found.catalog = head.find("/Type/Catalog") != std::string::npos;
 }
 
-Findings Scan(const std::string& d) {
-  Findings f;
+// At i, a digit at the start of a word: a "num gen obj" header goes into
+// objects (replacing an earlier one of its number) and i moves past it, or i
+// moves past the digits.
+void TakeHeader(const std::string& d, size_t& i, std::map<int32_t, FoundObject>& objects) {
+  int64_t num = 0;
+  int64_t gen = 0;
+  size_t end = 0;
+  if (ObjectHeader(d, i, num, gen, end)) {
+    FoundObject& o = objects[static_cast<int32_t>(num)];
+    o = FoundObject{};
+    o.generation = static_cast<int32_t>(gen);
+    o.offset = static_cast<int64_t>(i);
+    LookAtType(d, end, o);
+    i = end;
+    return;
+  }
+  while (i < d.size() && IsDecimalDigit(static_cast<unsigned char>(d[i]))) ++i;
+}
+
+RecoveryFindings Scan(const std::string& d) {
+  RecoveryFindings f;
   size_t i = 0;
   while (i < d.size()) {
     unsigned char c = static_cast<unsigned char>(d[i]);
     bool atStart = i == 0 || Boundary(d, i - 1);
     if (atStart && IsDecimalDigit(c)) {
-      int64_t num = 0;
-      int64_t gen = 0;
-      size_t end = 0;
-      if (ObjectHeader(d, i, num, gen, end)) {
-        FoundObject& o = f.objects[static_cast<int32_t>(num)];
-        o = FoundObject{};
-        o.generation = static_cast<int32_t>(gen);
-        o.offset = static_cast<int64_t>(i);
-        LookAtType(d, end, o);
-        i = end;
-        continue;
-      }
-      while (i < d.size() && IsDecimalDigit(static_cast<unsigned char>(d[i]))) ++i;
+      TakeHeader(d, i, f.objects);
       continue;
     }
     if (atStart && c == 's' && StartsWith(d, i, "stream") && i + 6 < d.size() && (d[i + 6] == '\r' || d[i + 6] == '\n')) {
       // A stream without its end keyword hides nothing: the objects after
       // it (an update appended to a cut file, say) are still looked for.
       size_t end = d.find("endstream", i + 6);
+      if (end != std::string::npos) f.bodies.emplace_back(i + 6, end);
       i = end == std::string::npos ? i + 6 : end + 9;
       continue;
     }
@@ -150,16 +168,26 @@ Findings Scan(const std::string& d) {
   return f;
 }
 
+// Adds the objects whose headers lie inside the stream bodies stepped over,
+// under numbers found nowhere else.
+void TakeHidden(const std::string& d, RecoveryFindings& f) {
+  std::map<int32_t, FoundObject> hidden;
+  for (const auto& [from, to] : f.bodies) {
+    for (size_t i = from; i < to;) {
+      if (IsDecimalDigit(static_cast<unsigned char>(d[i])) && (i == from || Boundary(d, i - 1))) {
+        TakeHeader(d, i, hidden);
+      } else {
+        ++i;
+      }
+    }
+  }
+  for (const auto& [number, o] : hidden) f.objects.emplace(number, o);
+}
+
 }  // namespace
 
 bool CPDFDoc::Recover(const char* password) {
   // Everything the strict reading left behind goes; the header stays.
-  trailers_.clear();
-  bodies_.clear();
-  xrefs_.clear();
-  stored_.reset();
-  loading_.clear();
-  objectStreams_.clear();
   linearized_ = 0;
   lineaParams_.reset();
   hintStream_.reset();
@@ -185,8 +213,31 @@ void CPDFDoc::RecoverIn() {
   if (size <= 0 || input_->Seek(0) != 0) Fail("ioerror");
   bytes.resize(static_cast<size_t>(size));
   if (input_->Read(bytes.data(), size) != size) Fail("ioerror");
-  Findings found = Scan(bytes);
-  if (found.objects.empty()) Fail("no objects found");
+  RecoveryFindings found = Scan(bytes);
+  // A second pass, with the objects hidden in stream bodies, only when the
+  // first finds no catalog and its page tree; it takes a catalog whose page
+  // tree cannot be read (that is mended when the pages are asked for).
+  bool last = false;
+  while (!RecoverFrom(bytes, found, last)) {
+    if (last) Fail(found.objects.empty() ? "no objects found" : "no document catalog found");
+    TakeHidden(bytes, found);
+    last = true;
+  }
+  CPDFXRef& section = *xrefs_.back();
+  if (section.Count() >= INT32_MAX) Fail("an object number beyond the 32-bit range");
+  trailers_.back()->GetDict().Insert("Size", new CPDFInt(section.Count() + 1));
+  error_.Clear();
+  AddUpdateSection("Open");
+}
+
+bool CPDFDoc::RecoverFrom(const std::string& bytes, const RecoveryFindings& found, bool last) {
+  trailers_.clear();
+  bodies_.clear();
+  xrefs_.clear();
+  stored_.reset();
+  loading_.clear();
+  objectStreams_.clear();
+  if (found.objects.empty()) return false;
 
   auto body = std::make_unique<CPDFBody>();
   body->Realize(this);
@@ -249,12 +300,9 @@ void CPDFDoc::RecoverIn() {
       dict.Insert("Root", new CPDFObjRef(it->first, it->second.generation));
       if (RootIsCatalog(dict)) break;
     }
-    if (!RootIsCatalog(dict)) Fail("no document catalog found");
+    if (!RootIsCatalog(dict)) return false;
   }
-  if (section.Count() >= INT32_MAX) Fail("an object number beyond the 32-bit range");
-  dict.Insert("Size", new CPDFInt(section.Count() + 1));
-  error_.Clear();
-  AddUpdateSection("Open");
+  return last || PagesReadable(dict);
 }
 
 void CPDFDoc::TakeRecoveredTrailer(const std::string& bytes, const std::vector<int64_t>& positions,
@@ -332,6 +380,19 @@ int64_t CPDFDoc::FoundOffset(const CPDFObjRef& ref) {
   auto it = found_.find(ref.GetObjNum());
   if (it == found_.end() || it->second.first != ref.GetGenNum()) return -1;
   return it->second.second;
+}
+
+bool CPDFDoc::PagesReadable(const CPDFDict& dict) {
+  try {
+    CPDFObject* root = dict.GetValue(this, "Root");
+    auto* catalog = dynamic_cast<CPDFDict*>(root);
+    const bool readable = catalog && dynamic_cast<CPDFDict*>(catalog->GetValue(this, "Pages"));
+    error_.Clear();
+    return readable;
+  } catch (const CPDFException&) {
+    error_.Clear();
+    return false;
+  }
 }
 
 bool CPDFDoc::RootIsCatalog(const CPDFDict& dict) {

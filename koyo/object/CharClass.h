@@ -4,8 +4,8 @@
 
 namespace koyo {
 
-// Tab, LF, FF, CR and space. NUL is not whitespace.
-constexpr bool IsPdfWhite(int c) { return c == 9 || c == 10 || c == 12 || c == 13 || c == 32; }
+// NUL, tab, LF, FF, CR and space.
+constexpr bool IsPdfWhite(int c) { return c == 0 || c == 9 || c == 10 || c == 12 || c == 13 || c == 32; }
 
 // ( ) < > [ ] /  (braces are ordinary bytes).
 constexpr bool IsPdfDelimiter(int c) {

@@ -12,7 +12,7 @@ namespace koyo {
 double TextToDouble(const char* text) {
   if (!text) return 0.0;
   const char* p = text;
-  while (IsPdfWhite(*p) || *p == '\v') ++p;
+  while (*p && (IsPdfWhite(*p) || *p == '\v')) ++p;
   bool negative = false;
   if (*p == '+' || *p == '-') {
     negative = *p == '-';
@@ -40,7 +40,7 @@ double TextToDouble(const char* text) {
 int32_t TextToLong32(const char* text) {
   if (!text) return 0;
   const char* p = text;
-  while (IsPdfWhite(*p) || *p == '\v') ++p;
+  while (*p && (IsPdfWhite(*p) || *p == '\v')) ++p;
   bool negative = false;
   if (*p == '+' || *p == '-') {
     negative = *p == '-';

@@ -42,6 +42,15 @@ bool IsBareWordStart(int c) {
   return !IsNameTerminator(c) && !IsDecimalDigit(c) && c != '+' && c != '-' && c != '.';
 }
 
+// A keyword that only follows a whole object: met inside a dictionary, it
+// means the dictionary was never closed.
+bool EndsObject(const char* word) {
+  for (const char* keyword : {"obj", "endobj", "stream", "endstream", "xref", "trailer", "startxref"}) {
+    if (std::strcmp(word, keyword) == 0) return true;
+  }
+  return false;
+}
+
 bool IsKeyword(const char* word) {
   for (const char* keyword : {"obj", "endobj", "stream", "endstream", "R", "true", "false", "null", "xref",
                               "trailer", "startxref"}) {
@@ -280,6 +289,7 @@ public:
     if (in_.Read(two, 2) < 2) FailIO(kModule);
     if (two[0] != '<' || two[1] != '<') FailToken(kModule, two);
     Nesting nest(*this, kModule, "<<");
+    ++openDicts_;
     // The value just read, when it is a name: writers put names with spaces
     // in them unescaped ("/BaseFont /Arial,Unicode MS"), and the words after
     // the space belong to that name.
@@ -287,7 +297,10 @@ public:
     for (;;) {
       in_.SkipWhiteAndComments();
       if (in_.Read(two, 2) < 2) FailIO(kModule);
-      if (two[0] == '>' && two[1] == '>') return;
+      if (two[0] == '>' && two[1] == '>') {
+        --openDicts_;
+        return;
+      }
       in_.Unget(2);
       CPDFName key;
       if (lastName && IsBareWordStart(static_cast<unsigned char>(two[0]))) {
@@ -300,14 +313,14 @@ public:
         }
         continue;
       }
-      if (two[0] == '/') {
-        Name(key);
-      } else {
-        // Not a name: read it anyway, for the message.
-        std::unique_ptr<CPDFObject> other = Object();
-        if (!other) FailMissing(kModule, in_);
-        ThrowPDFFormat(kModule, kSerialize, CPDFException::kInvalidFormat, "typecheck: %s", other->GetTypeName());
+      if (two[0] != '/') {
+        // Not a key: dropped, and the next name or ">>" goes on (a stray
+        // "0 R", or the bracket after a value whose opening one was lost).
+        SkipStray(kModule);
+        lastName = nullptr;
+        continue;
       }
+      Name(key);
       std::unique_ptr<CPDFAtom> value = Element(kModule);
       lastName = value->IsObject() && static_cast<CPDFObject*>(value.get())->GetType() == CPDFObject::kName
                      ? static_cast<CPDFName*>(value.get())
@@ -333,6 +346,9 @@ public:
         in_.Get();
         return;
       }
+      // An array whose closing bracket was lost ends where the dictionary
+      // around it does.
+      if (c == '>' && openDicts_ > 0 && SecondByte() == '>') return;
       std::unique_ptr<CPDFAtom> element = Element(kModule);
       if (!array.Push_Back(element.get())) {
         ThrowPDF(kModule, kSerialize, CPDFException::kInternal, "CPDFArray::Push_Back()");
@@ -520,6 +536,19 @@ private:
     return string;
   }
 
+  // Steps over what stands where a dictionary key must be: a string, array or
+  // dictionary whole, anything else one token at a time.
+  void SkipStray(const char* module) {
+    const int c = in_.Peek();
+    if (c == '(' || c == '<' || c == '[') {
+      if (!Object()) FailMissing(module, in_);
+      return;
+    }
+    char word[StreamLoad::kTokenSize];
+    if (!in_.GetToken(word, sizeof word)) FailIO(module);
+    if (EndsObject(word)) FailToken(module, word);
+  }
+
   // A container element or dictionary value: a reference or an object.
   std::unique_ptr<CPDFAtom> Element(const char* module) {
     if (std::unique_ptr<CPDFObjRef> ref = ReadRef(doc_, in_)) return ref;
@@ -542,6 +571,9 @@ private:
   StreamLoad& in_;
   const ObjectKey* key_;
   int32_t depth_ = 0;
+  // Dictionaries being read (one whose reading failed stays counted: the
+  // reader is not used after a failure).
+  int32_t openDicts_ = 0;
 };
 
 }  // namespace
@@ -578,14 +610,9 @@ std::unique_ptr<CPDFObjRef> ReadRef(ObjectTable*, StreamLoad& in) {
   char first[StreamLoad::kTokenSize];
   char second[StreamLoad::kTokenSize];
   char third[StreamLoad::kTokenSize];
-  // The third token must be R alone. A token may hold NUL bytes (ordinary
-  // bytes in PDF), so its length is taken from the input position, not from
-  // the terminator: "R" followed by a NUL byte is a longer token.
-  auto isR = [&in, &third] {
-    in.SkipWhiteAndComments();
-    const int64_t start = in.Tell();
-    return in.GetToken(third, sizeof third) && third[0] == 'R' && in.Tell() - start == 1;
-  };
+  // The third token must be R alone (NUL is white space, so a token holds
+  // none and ends at its terminator).
+  auto isR = [&in, &third] { return in.GetToken(third, sizeof third) && std::strcmp(third, "R") == 0; };
   if (in.GetToken(first, sizeof first) && IsDecimalDigit(static_cast<unsigned char>(first[0])) &&
       in.GetToken(second, sizeof second) && IsDecimalDigit(static_cast<unsigned char>(second[0])) && isR()) {
     return std::make_unique<CPDFObjRef>(TextToLong32(first), TextToLong32(second));

@@ -76,6 +76,12 @@ TEST(TextShowScanner, FindsWhatTheParserReads) {
       "/P << /MCID 3 >> BDC BT /T1_0 1 Tf <0001 0002> Tj ET EMC",
       "BI /W 2 /H 2 /BPC 8 /CS /G ID \x01\x02\x03\x04 EI BT /F 2 Tf (x) Tj ET",
       "BT /F#20x 1 Tf (\\101\\102\\\nC) Tj ET % Tj\n",
+      // Broken dictionaries: values where a key must be, arrays whose closing
+      // bracket was lost, a NUL for white space.
+      "/P << (x) Tj /MCID 3 >> BDC BT /F1 1 Tf (a) Tj ET EMC",
+      "/P << /K [1 2 >> BDC BT /F1 1 Tf (a) Tj ET EMC",
+      "[(a) << ] (b) >> (c)] TJ /P <</A [[(d)>> BDC (e) Tj",
+      std::string("BT\0/F1\0" "1\0Tf\0(a)\0Tj\0ET", 21),
   };
   for (const std::string& text : snippets) {
     Lines parsed;

@@ -110,7 +110,7 @@ TEST(PageTreeMend, TreesOfNoPagesAndLoops) {
       {"Pages names an action", "2 0 obj << /S /JavaScript /JS (x) >> endobj", 0},
       {"Kids is no array", "2 0 obj << /Type /Pages /Kids 7 /Count 1 >> endobj", 0},
       {"Kids loop back", "2 0 obj << /Type /Pages /Kids [2 0 R] /Count 1 >> endobj", -1},
-      {"Pages names an object that cannot be read", "2 0 obj << /Type /Page /MediaBox [0 0L2 3; >> endobj", -1},
+      {"Pages names an object that cannot be read", "2 0 obj << /Type /Page /MediaBox [0 0L2 3; endobj", -1},
   };
   ScratchDir dir;
   for (const Case& c : cases) {

@@ -100,10 +100,12 @@ TEST(ObjectReaderTest, ReferencesAndNamesAlikeInEveryBufferSize) {
       {"1.5 0 R ", true, 1, 0, 7},
       {"4 0abc R ", true, 4, 0, 8},
       {std::string(70, '0') + "3 0 R ", true, 3, 0, 75},
-      // A NUL byte is an ordinary byte: it belongs to the token it touches.
+      // A NUL byte is white space, like a space.
       {std::string("1\0 0 R ", 7), true, 1, 0, 6},
-      {std::string("1 0900 R\0\0", 10), false, 0, 0, 0},
-      {std::string("1 0 R\0", 6), false, 0, 0, 0},
+      {std::string("1 0900 R\0\0", 10), true, 1, 900, 8},
+      {std::string("1 0 R\0", 6), true, 1, 0, 5},
+      {std::string("3\0" "0\0R]", 7), true, 3, 0, 5},
+      {std::string("3\0" "0\0R\0x", 8), true, 3, 0, 5},
       {"4 1 Rx", false, 0, 0, 0},
       {"4 1 R1", false, 0, 0, 0},
       {"4 0 obj", false, 0, 0, 0},
@@ -267,7 +269,7 @@ TEST(ObjectReaderTest, LongNamesStringsAndTokens) {
 
 // Writers put names with spaces unescaped into dictionaries
 // ("/BaseFont /MS Mincho"): the bare words after a name value belong to it.
-// Words after any other value, or a keyword, stay failures.
+// A keyword after it ends an object that was never closed.
 TEST(ObjectReaderTest, NameValuesWithUnescapedSpaces) {
   struct Case {
     const char* text;
@@ -276,8 +278,6 @@ TEST(ObjectReaderTest, NameValuesWithUnescapedSpaces) {
       {"<< /F /MS Mincho /Type /Font >>", "MS Mincho"},
       {"<< /F /AASGAA+Arial,Unicode MS\n/Type /Font >>", "AASGAA+Arial,Unicode MS"},
       {"<< /F /MS P Gothic >>", "MS P Gothic"},
-      {"<< /F 1 Mincho >>", nullptr},
-      {"<< /F (MS) Mincho >>", nullptr},
       {"<< /F /MS endobj", nullptr},
   };
   for (const Case& c : cases) {
@@ -291,6 +291,38 @@ TEST(ObjectReaderTest, NameValuesWithUnescapedSpaces) {
     auto* name = dynamic_cast<CPDFName*>(static_cast<CPDFDict&>(*dict).GetValue(nullptr, "F"));
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(std::string(name->c_str(), static_cast<size_t>(name->Length())), c.name);
+  }
+}
+
+// What stands where a key must be is dropped, and reading goes on with the
+// next name or the end of the dictionary; nothing readable is lost. An array
+// whose closing bracket was lost ends with the dictionary around it (outside
+// a dictionary, ">>" in an array stays a failure).
+TEST(ObjectReaderTest, BrokenDictionariesReadAsReadersReadThem) {
+  const struct {
+    std::string text;
+    const char* same;  // the dictionary read as if written cleanly
+  } cases[] = {
+      {"<< /X 1 0 R 0 R /Pages 2 0 R /Type /Catalog >>", "<</X 1 0 R/Pages 2 0 R/Type/Catalog>>"},
+      {"<< 2 0 R /Pages 11 0 R >>", "<</Pages 11 0 R>>"},
+      // A lost opening bracket: the first element is the value, the rest and
+      // the closing bracket go.
+      {std::string("<</Kids ") + '\0' + "3 0 R]\n/Count 1>>", "<</Kids 3 0 R/Count 1>>"},
+      {"<</Kids 3 0 R 4 0 R] /Count 2>>", "<</Kids 3 0 R/Count 2>>"},
+      {"<< /F 1 Mincho >>", "<</F 1>>"},
+      {"<< /F (MS) Mincho true null >>", "<</F(MS)>>"},
+      {"<<1 2>>", "<<>>"},
+      {"<<(k) <</In 1>> [/A] <41> ) > /B 2>>", "<</B 2>>"},
+      {"<</MediaBox [0 0 612 792 /Contents 4 0 R>>", "<</MediaBox [0 0 612 792 /Contents 4 0 R]>>"},
+      {"<</A <</B [1 [2>> /C 3>>", "<</A <</B [1 [2]]>> /C 3>>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto dict = Parse(c.text);
+    ASSERT_NE(dict, nullptr);
+    auto clean = Parse(c.same);
+    ASSERT_NE(clean, nullptr);
+    EXPECT_EQ(Written(dict.get()), Written(clean.get()));
   }
 }
 
@@ -317,9 +349,9 @@ TEST(ObjectReaderTest, FailuresNameClassMethodAndToken) {
       {"<</A 1", "CPDFDict", "Serialize", kFormat, "ioerror"},
       {"<</A", "CPDFName", "Serialize", kFormat, "ioerror"},
       {"<</A )>>", "CPDFDict", "Serialize", kFormat, "invalidtoken: )"},
-      {"<<1 2>>", "CPDFDict", "Serialize", kFormat, "typecheck: Number"},
-      {"<<(k) 2>>", "CPDFDict", "Serialize", kFormat, "typecheck: String"},
-      {"<<R 2>>", "CPDFDict", "Serialize", kFormat, "invalidtoken: R"},
+      {"<</A 1 2 endobj", "CPDFDict", "Serialize", kFormat, "invalidtoken: endobj"},
+      {"<</A 1 2 (x", "CPDFString", "Serialize", kFormat, "ioerror"},
+      {"<</A 1 2", "CPDFDict", "Serialize", kFormat, "ioerror"},
       {"[1 2", "CPDFArray", "Serialize", kFormat, "ioerror"},
       {"[1 ) 2]", "CPDFArray", "Serialize", kFormat, "invalidtoken: )"},
       {"[[1] [2 >>]", "CPDFArray", "Serialize", kFormat, "invalidtoken: >"},
