@@ -1,8 +1,11 @@
 // Listing the installed font faces from fontconfig's cached metadata, without
 // opening any font file.
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "koyo/sysfont/FaceRecord.h"
 
 namespace koyo {
 
@@ -17,6 +20,9 @@ struct FontFaceEntry {
   std::vector<std::string> families;  // family names in every language fontconfig lists
   // fontconfig says it covers Japanese: the language ja, or kana and kanji.
   bool coversJapanese = false;
+  // What was read from the face's own file, when a run has read it (never
+  // filled by the enumeration itself; kept in the font list cache).
+  std::optional<FaceRecord> record;
 };
 
 // The faces of every outline font whose format can be an sfnt, ordered by file path

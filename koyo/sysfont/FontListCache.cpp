@@ -5,11 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+
+#include "koyo/sysfont/CodePage.h"
 
 namespace koyo {
 
@@ -17,7 +20,7 @@ namespace {
 
 // "KFXFONTS" and the format version; a new version makes old files stale.
 constexpr std::string_view kMagic = "KFXFONTS";
-constexpr uint32_t kFormatVersion = 1;
+constexpr uint32_t kFormatVersion = 2;
 // Bounds a damaged file cannot get past.
 constexpr uint32_t kMaxCount = 1u << 20;
 constexpr uint32_t kMaxString = 1u << 16;
@@ -45,6 +48,8 @@ public:
     for (int i = 0; i < 8; ++i) U8(static_cast<uint8_t>(v >> (8 * i)));
   }
   void I64(int64_t v) { U64(static_cast<uint64_t>(v)); }
+  void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
+  void Bytes(const uint8_t* p, size_t n) { out_.append(reinterpret_cast<const char*>(p), n); }
   void Str(std::string_view s) {
     U32(static_cast<uint32_t>(s.size()));
     out_.append(s);
@@ -77,6 +82,17 @@ public:
     return v;
   }
   int64_t I64() { return static_cast<int64_t>(U64()); }
+  int32_t I32() { return static_cast<int32_t>(U32()); }
+  // `n` bytes into `out` (zeros when cut short).
+  void Bytes(uint8_t* out, size_t n) {
+    if (!ok_ || n > in_.size() - pos_) {
+      Fail();
+      std::fill(out, out + n, uint8_t{0});
+      return;
+    }
+    std::memcpy(out, in_.data() + pos_, n);
+    pos_ += n;
+  }
   bool Bool() {
     const uint8_t v = U8();
     return v > 1 ? Fail() : v == 1;
@@ -130,6 +146,81 @@ WatchedPath ReadWatched(Reader& r) {
   return p;
 }
 
+void WriteRecord(Writer& w, const std::optional<FaceRecord>& record) {
+  w.U8(record ? 1 : 0);
+  if (!record) return;
+  WriteWatched(w, record->source);
+  w.U8(record->kept ? 1 : 0);
+  if (!record->kept) return;
+  const FaceMetrics& m = record->metrics;
+  for (uint8_t v : {m.lfCharSet, m.lfPitchAndFamily, m.tmFirstChar, m.tmLastChar, m.tmPitchAndFamily}) w.U8(v);
+  w.Bytes(m.otmPanoseNumber, sizeof m.otmPanoseNumber);
+  for (int32_t v : {m.otmItalicAngle, m.otmrcFontBox.left, m.otmrcFontBox.top, m.otmrcFontBox.right,
+                    m.otmrcFontBox.bottom, m.otmMacAscent, m.otmMacDescent}) {
+    w.I32(v);
+  }
+  w.U32(static_cast<uint32_t>(record->advances.size()));
+  for (int32_t v : record->advances) w.I32(v);
+  w.U8(record->coverage ? 1 : 0);
+  if (!record->coverage) return;
+  w.Str(record->coverage->family);
+  w.U32(static_cast<uint32_t>(record->coverage->Pages().size()));
+  for (const FaceCoverage::Page& page : record->coverage->Pages()) {
+    w.U32(page.number);
+    w.Bytes(page.bits.data(), page.bits.size());
+  }
+}
+
+// Pages in ascending order, each with a mapped character.
+std::optional<FaceCoverage> ReadCoverage(Reader& r) {
+  if (!r.Bool()) return std::nullopt;
+  FaceCoverage coverage;
+  coverage.family = r.Str();
+  const uint32_t pages = r.U32();
+  if (pages > FaceCoverage::kPageCount) r.Fail();
+  for (uint32_t i = 0; i < pages && r.ok(); ++i) {
+    FaceCoverage::Page page;
+    page.number = r.U32();
+    r.Bytes(page.bits.data(), page.bits.size());
+    if (r.ok() && !coverage.AddPage(page)) r.Fail();
+  }
+  return coverage;
+}
+
+bool KnownCharSet(uint8_t charSet) {
+  return charSet == kShiftJisCharSet || charSet == kAnsiCharSet || charSet == kMacCharSet;
+}
+
+// A record is only ever kept for the face's own file, as it existed when read,
+// with one advance per code of its range or none.
+std::optional<FaceRecord> ReadRecord(Reader& r, const std::string& file) {
+  if (!r.Bool()) return std::nullopt;
+  FaceRecord record;
+  record.source = ReadWatched(r);
+  if (record.source.path != file || !record.source.exists) r.Fail();
+  record.kept = r.Bool();
+  if (!r.ok() || !record.kept) return record;
+  FaceMetrics& m = record.metrics;
+  m.lfCharSet = r.U8();
+  if (!KnownCharSet(m.lfCharSet)) r.Fail();
+  m.lfPitchAndFamily = r.U8();
+  m.tmFirstChar = r.U8();
+  m.tmLastChar = r.U8();
+  if (m.tmFirstChar > m.tmLastChar) r.Fail();
+  m.tmPitchAndFamily = r.U8();
+  r.Bytes(m.otmPanoseNumber, sizeof m.otmPanoseNumber);
+  for (int32_t* v : {&m.otmItalicAngle, &m.otmrcFontBox.left, &m.otmrcFontBox.top, &m.otmrcFontBox.right,
+                     &m.otmrcFontBox.bottom, &m.otmMacAscent, &m.otmMacDescent}) {
+    *v = r.I32();
+  }
+  const uint32_t advances = r.U32();
+  const uint32_t range = uint32_t(m.tmLastChar) - m.tmFirstChar + 1;
+  if (advances != 0 && advances != range) r.Fail();
+  for (uint32_t i = 0; i < advances && r.ok(); ++i) record.advances.push_back(r.I32());
+  record.coverage = ReadCoverage(r);
+  return record;
+}
+
 void WriteFace(Writer& w, const FontFaceEntry& face) {
   w.Str(face.file);
   w.U32(static_cast<uint32_t>(face.index));
@@ -139,6 +230,7 @@ void WriteFace(Writer& w, const FontFaceEntry& face) {
   w.U32(static_cast<uint32_t>(face.families.size()));
   for (const std::string& family : face.families) w.Str(family);
   w.U8(face.coversJapanese ? 1 : 0);
+  WriteRecord(w, face.record);
 }
 
 FontFaceEntry ReadFace(Reader& r) {
@@ -152,6 +244,7 @@ FontFaceEntry ReadFace(Reader& r) {
   const uint32_t families = r.Count();
   for (uint32_t i = 0; i < families && r.ok(); ++i) face.families.push_back(r.Str());
   face.coversJapanese = r.Bool();
+  face.record = ReadRecord(r, face.file);
   return face;
 }
 
@@ -230,22 +323,6 @@ std::vector<std::string> UserConfigurationPaths() {
 
 }  // namespace
 
-WatchedPath WatchPath(const std::string& path) {
-  WatchedPath watched;
-  watched.path = path;
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return watched;
-  watched.exists = true;
-  watched.device = static_cast<uint64_t>(st.st_dev);
-  watched.inode = static_cast<uint64_t>(st.st_ino);
-  watched.size = static_cast<int64_t>(st.st_size);
-  watched.modifiedSeconds = st.st_mtim.tv_sec;
-  watched.modifiedNanoseconds = st.st_mtim.tv_nsec;
-  watched.changedSeconds = st.st_ctim.tv_sec;
-  watched.changedNanoseconds = st.st_ctim.tv_nsec;
-  return watched;
-}
-
 std::string FontListEnvironment() {
   static const char* const kNames[] = {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT",
                                        "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"};
@@ -316,14 +393,24 @@ std::string FontListCachePath() {
     if (home.empty()) return std::string();
     base = home + "/.cache";
   }
+  // The format version is in the name too: builds of different formats that
+  // run under the same environment each keep their own file instead of
+  // rewriting each other's on every run.
   char name[64];
-  std::snprintf(name, sizeof name, "/kanafix/fonts-%016llx.cache",
+  std::snprintf(name, sizeof name, "/kanafix/fonts-v%u-%016llx.cache", kFormatVersion,
                 static_cast<unsigned long long>(Fnv1a(FontListEnvironment())));
   return base + name;
 }
 
-std::vector<FontFaceEntry> CachedFontFaces(const std::string& cachePath, bool* fromCache) {
+bool StoreFontList(const std::string& cachePath, const FontListStamp& stamp,
+                   const std::vector<FontFaceEntry>& faces) {
+  return !cachePath.empty() && WriteAtomically(cachePath, EncodeFontList(stamp, faces));
+}
+
+std::vector<FontFaceEntry> CachedFontFaces(const std::string& cachePath, bool* fromCache,
+                                           std::optional<FontListStamp>* kept) {
   if (fromCache) *fromCache = false;
+  if (kept) kept->reset();
   const std::string environment = FontListEnvironment();
   const int version = FcGetVersion();
   if (!cachePath.empty()) {
@@ -331,6 +418,7 @@ std::vector<FontFaceEntry> CachedFontFaces(const std::string& cachePath, bool* f
       auto cached = DecodeFontList(*bytes);
       if (cached && StampStillHolds(cached->first, environment, version)) {
         if (fromCache) *fromCache = true;
+        if (kept) *kept = std::move(cached->first);
         return std::move(cached->second);
       }
     }
@@ -350,7 +438,7 @@ std::vector<FontFaceEntry> CachedFontFaces(const std::string& cachePath, bool* f
     // the listing missed: such a listing is used but not kept.
     if (stamp.watched.back().modifiedSeconds + kSettleSeconds >= started.tv_sec) return faces;
   }
-  WriteAtomically(cachePath, EncodeFontList(stamp, faces));
+  if (StoreFontList(cachePath, stamp, faces) && kept) *kept = std::move(stamp);
   return faces;
 }
 

@@ -1,7 +1,8 @@
 // The listing of installed faces kept in a file between runs, so that a run
 // need not load fontconfig's configuration to know which faces there are.
 //
-// The file holds the faces and, to tell whether they are still what fontconfig
+// The file holds the faces, with what runs have read from each face's own
+// file (FaceRecord, under the state of that file), and, to tell whether they are still what fontconfig
 // would list, a stamp: the environment that chooses fontconfig's configuration,
 // fontconfig's version, and the state (device, inode, size, times, or absence)
 // of every configuration file and folder and every font folder fontconfig used.
@@ -16,26 +17,9 @@
 #include <vector>
 
 #include "koyo/sysfont/FontEnumeration.h"
+#include "koyo/sysfont/WatchedPath.h"
 
 namespace koyo {
-
-// The state of one watched path, as stat(2) gives it.
-struct WatchedPath {
-  std::string path;
-  bool exists = false;
-  uint64_t device = 0;
-  uint64_t inode = 0;
-  int64_t size = 0;
-  int64_t modifiedSeconds = 0;
-  int64_t modifiedNanoseconds = 0;
-  int64_t changedSeconds = 0;
-  int64_t changedNanoseconds = 0;
-
-  bool operator==(const WatchedPath&) const = default;
-};
-
-// The state of `path` now.
-WatchedPath WatchPath(const std::string& path);
 
 // What a cached listing was made under.
 struct FontListStamp {
@@ -63,14 +47,23 @@ std::optional<std::pair<FontListStamp, std::vector<FontFaceEntry>>> DecodeFontLi
 bool StampStillHolds(const FontListStamp& stamp, const std::string& environment, int version);
 
 // The cache file for the present environment: under $XDG_CACHE_HOME/kanafix
-// (or ~/.cache/kanafix), named after a hash of FontListEnvironment(). Empty
+// (or ~/.cache/kanafix), named after the format version and a hash of
+// FontListEnvironment(). Empty
 // when neither XDG_CACHE_HOME nor HOME is set, or KANAFIX_FONT_CACHE is "0".
 std::string FontListCachePath();
 
 // The installed faces (EnumerateFontFaces), from the cache file at `cachePath`
 // when it holds a listing that still holds, else listed through fontconfig and
 // written there (the folder is made when missing). An empty `cachePath` lists
-// every time. `fromCache`, when given, tells which way the listing came.
-std::vector<FontFaceEntry> CachedFontFaces(const std::string& cachePath, bool* fromCache = nullptr);
+// every time. `fromCache`, when given, tells which way the listing came;
+// `kept`, when given, receives the stamp of a listing that is in the cache
+// file (nothing when it could not be kept), for StoreFontList.
+std::vector<FontFaceEntry> CachedFontFaces(const std::string& cachePath, bool* fromCache = nullptr,
+                                           std::optional<FontListStamp>* kept = nullptr);
+
+// Writes `faces` (with the records read since) under `stamp` to the cache
+// file at `cachePath`, atomically; false when it cannot be written.
+bool StoreFontList(const std::string& cachePath, const FontListStamp& stamp,
+                   const std::vector<FontFaceEntry>& faces);
 
 }  // namespace koyo
