@@ -30,7 +30,8 @@ bool FaceCoverage::Covers(uint32_t character) const {
 
 bool FaceCoverage::AddPage(const Page& page) {
   if (page.number >= kPageCount || (!pages_.empty() && page.number <= pages_.back().number)) return false;
-  if (std::all_of(page.bits.begin(), page.bits.end(), [](uint8_t b) { return b == 0; })) return false;
+  static constexpr PageBits kEmpty{};
+  if (page.bits == kEmpty) return false;
   pages_.push_back(page);
   return true;
 }

@@ -32,6 +32,7 @@ public:
   // Appends a page read back; false (and nothing added) when its number is
   // out of range or not above the last page's, or it maps nothing.
   bool AddPage(const Page& page);
+  void Reserve(size_t pages) { pages_.reserve(pages); }
 
   bool operator==(const FaceCoverage&) const = default;
 

@@ -14,6 +14,7 @@
 #include <mutex>
 
 #include "koyo/sysfont/CodePage.h"
+#include "koyo/sysfont/FontLibraries.h"
 
 namespace koyo {
 
@@ -31,6 +32,7 @@ public:
     static OpenFaces instance;
     return instance;
   }
+  OpenFaces() { KeepFreeTypeLibraryAlive(); }
   ~OpenFaces() {
     Clear();
     if (library_) FT_Done_FreeType(library_);
@@ -82,7 +84,7 @@ private:
       kept_.erase(kept_.begin() + static_cast<std::ptrdiff_t>(i));
       break;
     }
-    if (!library_ && FT_Init_FreeType(&library_) != 0) {
+    if (!library_ && (!FreeTypeAvailable() || FT_Init_FreeType(&library_) != 0)) {
       library_ = nullptr;
       return nullptr;
     }

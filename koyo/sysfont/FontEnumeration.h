@@ -30,9 +30,10 @@ struct FontFaceEntry {
 // Bitmap and Type 1 fonts are left out; named instances of variable fonts too
 // (their default instance is the face itself). Uses a configuration of its own,
 // loaded from the usual places (FONTCONFIG_FILE included) and released before
-// returning. Empty when fontconfig cannot be set up. When `watched` is given,
-// it receives the configuration files and folders and the font folders (with
-// the folders below them) that the listing depends on.
+// returning. Empty when fontconfig cannot be loaded or set up. When `watched`
+// is given, it receives the configuration files and folders and the font
+// folders (with the folders below them) that the listing depends on, and the
+// files fontconfig and FreeType were loaded from.
 std::vector<FontFaceEntry> EnumerateFontFaces(std::vector<std::string>* watched = nullptr);
 
 }  // namespace koyo

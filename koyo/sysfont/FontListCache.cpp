@@ -1,11 +1,11 @@
 #include "koyo/sysfont/FontListCache.h"
 
 #include <fcntl.h>
-#include <fontconfig/fontconfig.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +35,31 @@ uint64_t Fnv1a(std::string_view bytes) {
     hash ^= c;
     hash *= 0x100000001b3ULL;
   }
+  return hash;
+}
+
+// The eight bytes at `p` as a little-endian number.
+uint64_t LittleEndian64(const void* p) {
+  uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+  return v;
+}
+
+// The checksum that ends a file: catches damage (a torn or stray write), not
+// tampering. Word by word, so that a file of a few ten kilobytes costs little
+// to check on every run.
+uint64_t Checksum(std::string_view bytes) {
+  uint64_t hash = 0x9E3779B97F4A7C15ULL ^ bytes.size();
+  auto mix = [&hash](uint64_t word) {
+    hash = (hash ^ word) * 0xFF51AFD7ED558CCDULL;
+    hash ^= hash >> 32;
+  };
+  size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) mix(LittleEndian64(bytes.data() + i));
+  char tail[8] = {};
+  std::memcpy(tail, bytes.data() + i, bytes.size() - i);
+  mix(LittleEndian64(tail));
   return hash;
 }
 
@@ -68,30 +93,27 @@ public:
   bool AtEnd() const { return pos_ == in_.size(); }
 
   uint8_t U8() {
-    if (!ok_ || pos_ >= in_.size()) return Fail();
-    return static_cast<uint8_t>(in_[pos_++]);
+    const unsigned char* p = Take(1);
+    return p ? p[0] : 0;
   }
   uint32_t U32() {
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= uint32_t(U8()) << (8 * i);
+    const unsigned char* p = Take(4);
+    if (!p) return 0;
+    uint32_t v;
+    std::memcpy(&v, p, sizeof v);
+    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
     return v;
   }
   uint64_t U64() {
-    uint64_t v = 0;
-    for (int i = 0; i < 8; ++i) v |= uint64_t(U8()) << (8 * i);
-    return v;
+    const unsigned char* p = Take(8);
+    return p ? LittleEndian64(p) : 0;
   }
   int64_t I64() { return static_cast<int64_t>(U64()); }
   int32_t I32() { return static_cast<int32_t>(U32()); }
   // `n` bytes into `out` (zeros when cut short).
   void Bytes(uint8_t* out, size_t n) {
-    if (!ok_ || n > in_.size() - pos_) {
-      Fail();
-      std::fill(out, out + n, uint8_t{0});
-      return;
-    }
-    std::memcpy(out, in_.data() + pos_, n);
-    pos_ += n;
+    const unsigned char* p = Take(n);
+    p ? std::memcpy(out, p, n) : std::memset(out, 0, n);
   }
   bool Bool() {
     const uint8_t v = U8();
@@ -115,6 +137,17 @@ public:
   }
 
 private:
+  // The next `n` bytes, or null (and the input marked damaged) when fewer are left.
+  const unsigned char* Take(size_t n) {
+    if (!ok_ || n > in_.size() - pos_) {
+      ok_ = false;
+      return nullptr;
+    }
+    const auto* p = reinterpret_cast<const unsigned char*>(in_.data()) + pos_;
+    pos_ += n;
+    return p;
+  }
+
   std::string_view in_;
   size_t pos_ = 0;
   bool ok_ = true;
@@ -178,6 +211,7 @@ std::optional<FaceCoverage> ReadCoverage(Reader& r) {
   coverage.family = r.Str();
   const uint32_t pages = r.U32();
   if (pages > FaceCoverage::kPageCount) r.Fail();
+  if (r.ok()) coverage.Reserve(pages);
   for (uint32_t i = 0; i < pages && r.ok(); ++i) {
     FaceCoverage::Page page;
     page.number = r.U32();
@@ -342,7 +376,6 @@ std::string EncodeFontList(const FontListStamp& stamp, const std::vector<FontFac
   w.bytes().append(kMagic);
   w.U32(kFormatVersion);
   w.Str(stamp.environment);
-  w.U32(static_cast<uint32_t>(stamp.fontconfigVersion));
   w.U32(static_cast<uint32_t>(stamp.watched.size()));
   for (const WatchedPath& p : stamp.watched) WriteWatched(w, p);
   w.U32(static_cast<uint32_t>(faces.size()));
@@ -353,7 +386,7 @@ std::string EncodeFontList(const FontListStamp& stamp, const std::vector<FontFac
 std::string SealFontList(std::string_view body) {
   Writer w;
   w.bytes().append(body);
-  w.U64(Fnv1a(body));
+  w.U64(Checksum(body));
   return std::move(w.bytes());
 }
 
@@ -361,13 +394,12 @@ std::optional<std::pair<FontListStamp, std::vector<FontFaceEntry>>> DecodeFontLi
   if (bytes.size() < kMagic.size() + 8 || bytes.substr(0, kMagic.size()) != kMagic) return std::nullopt;
   const std::string_view body = bytes.substr(0, bytes.size() - 8);
   Reader check(bytes.substr(body.size()));
-  if (check.U64() != Fnv1a(body)) return std::nullopt;
+  if (check.U64() != Checksum(body)) return std::nullopt;
 
   Reader r(body.substr(kMagic.size()));
   if (r.U32() != kFormatVersion) return std::nullopt;
   FontListStamp stamp;
   stamp.environment = r.Str();
-  stamp.fontconfigVersion = static_cast<int>(r.U32());
   const uint32_t watched = r.Count();
   for (uint32_t i = 0; i < watched && r.ok(); ++i) stamp.watched.push_back(ReadWatched(r));
   std::vector<FontFaceEntry> faces;
@@ -377,8 +409,8 @@ std::optional<std::pair<FontListStamp, std::vector<FontFaceEntry>>> DecodeFontLi
   return std::make_pair(std::move(stamp), std::move(faces));
 }
 
-bool StampStillHolds(const FontListStamp& stamp, const std::string& environment, int version) {
-  if (stamp.environment != environment || stamp.fontconfigVersion != version) return false;
+bool StampStillHolds(const FontListStamp& stamp, const std::string& environment) {
+  if (stamp.environment != environment) return false;
   for (const WatchedPath& p : stamp.watched) {
     if (!(WatchPath(p.path) == p)) return false;
   }
@@ -412,11 +444,10 @@ std::vector<FontFaceEntry> CachedFontFaces(const std::string& cachePath, bool* f
   if (fromCache) *fromCache = false;
   if (kept) kept->reset();
   const std::string environment = FontListEnvironment();
-  const int version = FcGetVersion();
   if (!cachePath.empty()) {
     if (std::optional<std::string> bytes = ReadWholeFile(cachePath)) {
       auto cached = DecodeFontList(*bytes);
-      if (cached && StampStillHolds(cached->first, environment, version)) {
+      if (cached && StampStillHolds(cached->first, environment)) {
         if (fromCache) *fromCache = true;
         if (kept) *kept = std::move(cached->first);
         return std::move(cached->second);
@@ -431,7 +462,6 @@ std::vector<FontFaceEntry> CachedFontFaces(const std::string& cachePath, bool* f
   for (std::string& path : UserConfigurationPaths()) paths.push_back(std::move(path));
   FontListStamp stamp;
   stamp.environment = environment;
-  stamp.fontconfigVersion = version;
   for (const std::string& path : paths) {
     stamp.watched.push_back(WatchPath(path));
     // A path changed while (or just before) fontconfig read it may hold what

@@ -1,11 +1,13 @@
 // The listing of installed faces kept in a file between runs, so that a run
-// need not load fontconfig's configuration to know which faces there are.
+// need not load fontconfig (nor its configuration) to know which faces there
+// are.
 //
-// The file holds the faces, with what runs have read from each face's own
-// file (FaceRecord, under the state of that file), and, to tell whether they are still what fontconfig
-// would list, a stamp: the environment that chooses fontconfig's configuration,
-// fontconfig's version, and the state (device, inode, size, times, or absence)
-// of every configuration file and folder and every font folder fontconfig used.
+// The file holds the faces, each with what runs have read from its own file
+// (FaceRecord, valid while that file is in the state recorded), and, to tell
+// whether they are still what fontconfig would list, a stamp: the environment
+// that chooses fontconfig's configuration and the state (device, inode, size,
+// times, or absence) of every configuration file and folder and every font
+// folder fontconfig used, and of the fontconfig and FreeType library files.
 // A listing whose stamp no longer matches, or that cannot be read, is listed
 // again and the file rewritten (atomically, by rename); a folder that cannot be
 // written only costs the listing each time.
@@ -24,7 +26,6 @@ namespace koyo {
 // What a cached listing was made under.
 struct FontListStamp {
   std::string environment;  // FontListEnvironment() when made
-  int fontconfigVersion = 0;
   std::vector<WatchedPath> watched;
 };
 
@@ -41,10 +42,9 @@ std::string SealFontList(std::string_view body);
 // short or of another format version.
 std::optional<std::pair<FontListStamp, std::vector<FontFaceEntry>>> DecodeFontList(std::string_view bytes);
 
-// Whether `stamp` still describes the system: the same environment and
-// fontconfig version as `environment` and `version`, and every watched path
-// in the state recorded.
-bool StampStillHolds(const FontListStamp& stamp, const std::string& environment, int version);
+// Whether `stamp` still describes the system: the same environment as
+// `environment`, and every watched path in the state recorded.
+bool StampStillHolds(const FontListStamp& stamp, const std::string& environment);
 
 // The cache file for the present environment: under $XDG_CACHE_HOME/kanafix
 // (or ~/.cache/kanafix), named after the format version and a hash of

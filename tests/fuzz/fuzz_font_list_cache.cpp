@@ -54,7 +54,7 @@ void DecodeOne(std::string_view input) {
     if (face.record && face.record->kept) CheckRecord(face, *face.record);
   }
   // Checking the stamp only stats the recorded paths.
-  (void)StampStillHolds(decoded->first, decoded->first.environment, decoded->first.fontconfigVersion);
+  (void)StampStillHolds(decoded->first, decoded->first.environment);
 }
 
 }  // namespace

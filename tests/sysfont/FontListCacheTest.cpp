@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -110,6 +111,18 @@ TEST_F(FontListCacheTest, SecondListingComesFromTheCacheAndEqualsFontconfigs) {
     EXPECT_EQ(second[i].postScriptName, direct[i].postScriptName);
     EXPECT_EQ(second[i].families, direct[i].families);
     EXPECT_EQ(second[i].coversJapanese, direct[i].coversJapanese);
+  }
+}
+
+// Another fontconfig or FreeType (an upgrade replaces their files) may list
+// or read the faces differently: the listing depends on their files too.
+TEST_F(FontListCacheTest, TheListingWatchesTheFontLibraries) {
+  std::vector<std::string> watched;
+  ASSERT_EQ(EnumerateFontFaces(&watched).size(), 2u);
+  for (const char* library : {"/libfontconfig.so", "/libfreetype.so"}) {
+    EXPECT_TRUE(std::any_of(watched.begin(), watched.end(),
+                            [&](const std::string& path) { return path.find(library) != std::string::npos; }))
+        << library;
   }
 }
 
@@ -351,7 +364,6 @@ TEST_F(FaceRecordCacheTest, ADamagedCacheIsRebuiltWithItsRecords) {
 TEST(FontListCodec, EveryCutOfAFileIsRefused) {
   FontListStamp stamp;
   stamp.environment = "FONTCONFIG_FILE=/x\n";
-  stamp.fontconfigVersion = 21400;
   stamp.watched.push_back(WatchPath("/"));
   stamp.watched.push_back(WatchPath("/no/such/path"));
   FontFaceEntry face;
@@ -474,15 +486,13 @@ TEST(FontListCodec, StampHoldsUntilTheEnvironmentOrAPathChanges) {
   const std::string dir = pattern;
   FontListStamp stamp;
   stamp.environment = "E";
-  stamp.fontconfigVersion = 1;
   stamp.watched = {WatchPath(dir), WatchPath(dir + "/later")};
-  EXPECT_TRUE(StampStillHolds(stamp, "E", 1));
-  EXPECT_FALSE(StampStillHolds(stamp, "F", 1));
-  EXPECT_FALSE(StampStillHolds(stamp, "E", 2));
+  EXPECT_TRUE(StampStillHolds(stamp, "E"));
+  EXPECT_FALSE(StampStillHolds(stamp, "F"));
   WriteAll(dir + "/later", "x");  // a missing path that appears
   FontListStamp fresh = stamp;
   fresh.watched[0] = WatchPath(dir);
-  EXPECT_FALSE(StampStillHolds(fresh, "E", 1));
+  EXPECT_FALSE(StampStillHolds(fresh, "E"));
   std::system(("rm -rf '" + dir + "'").c_str());
 }
 
