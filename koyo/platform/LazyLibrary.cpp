@@ -1,6 +1,7 @@
 #include "koyo/platform/LazyLibrary.h"
 
 #include <dlfcn.h>
+#include <link.h>
 
 namespace koyo::platform {
 
@@ -27,6 +28,16 @@ void* LazyLibrary::Find(const char* symbol) {
 std::string LazyLibrary::Error() const {
   std::lock_guard<std::mutex> hold(mutex_);
   return error_;
+}
+
+std::string LazyLibrary::LoadedFile(const char* soname) {
+  void* handle = ::dlopen(soname, RTLD_LAZY | RTLD_LOCAL | RTLD_NOLOAD);
+  if (!handle) return std::string();
+  std::string file;
+  struct link_map* map = nullptr;
+  if (::dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 && map && map->l_name) file = map->l_name;
+  ::dlclose(handle);
+  return file;
 }
 
 }  // namespace koyo::platform

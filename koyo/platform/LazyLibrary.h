@@ -26,6 +26,10 @@ public:
   std::string Error() const;
   const char* Soname() const { return soname_; }
 
+  // The file the library `soname` was loaded from, when it is loaded in this
+  // process (by any means); empty otherwise. Never loads it.
+  static std::string LoadedFile(const char* soname);
+
 private:
   const char* soname_;
   std::once_flag opened_;

@@ -8,9 +8,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
+#include <map>
+#include <memory>
 #include <mutex>
 
 #include "koyo/sysfont/CodePage.h"
+#include "koyo/sysfont/FontLibraries.h"
 
 namespace koyo {
 
@@ -28,6 +32,7 @@ public:
     static OpenFaces instance;
     return instance;
   }
+  OpenFaces() { KeepFreeTypeLibraryAlive(); }
   ~OpenFaces() {
     Clear();
     if (library_) FT_Done_FreeType(library_);
@@ -46,6 +51,8 @@ public:
     for (Kept& kept : kept_) FT_Done_Face(kept.face);
     kept_.clear();
   }
+
+  size_t Opened() const { return opened_; }
 
 private:
   // How many faces stay open (the fonts of one batch are usually few).
@@ -77,11 +84,12 @@ private:
       kept_.erase(kept_.begin() + static_cast<std::ptrdiff_t>(i));
       break;
     }
-    if (!library_ && FT_Init_FreeType(&library_) != 0) {
+    if (!library_ && (!FreeTypeAvailable() || FT_Init_FreeType(&library_) != 0)) {
       library_ = nullptr;
       return nullptr;
     }
     FT_Face face = nullptr;
+    ++opened_;
     if (FT_New_Face(library_, file.c_str(), index, &face) != 0) return nullptr;
     if (kept_.size() == kKept) {
       FT_Done_Face(kept_.back().face);
@@ -92,6 +100,7 @@ private:
   }
 
   std::mutex lock_;
+  std::atomic<size_t> opened_{0};
   FT_Library library_ = nullptr;
   std::vector<Kept> kept_;  // most recently used first
 };
@@ -209,6 +218,8 @@ bool ReadFaceRecord(const std::string& file, int index, TrueTypeInfo& record) {
 
 void ReleaseOpenFaces() { OpenFaces::Instance().Clear(); }
 
+size_t FaceFilesOpened() { return OpenFaces::Instance().Opened(); }
+
 std::vector<int32_t> ReadFaceAdvances(const std::string& file, int index, uint8_t charSet,
                                       uint8_t first, uint8_t last) {
   const SingleByteTable* table = SingleByteCodePage(charSet);
@@ -230,17 +241,106 @@ std::vector<int32_t> ReadFaceAdvances(const std::string& file, int index, uint8_
   });
 }
 
+namespace {
+
+// Coverage known from before, and the watchers of coverage read from files.
+class KnownCoverage {
+public:
+  static KnownCoverage& Instance() {
+    static KnownCoverage instance;
+    return instance;
+  }
+
+  void Know(const std::string& file, int index, const WatchedPath& source, const FaceCoverage& coverage) {
+    std::lock_guard<std::mutex> hold(lock_);
+    known_[{file, index}] = std::make_shared<const Known>(Known{source, coverage});
+  }
+
+  // The coverage of the face while its file is as it was; null otherwise.
+  std::shared_ptr<const FaceCoverage> Find(const std::string& file, int index) {
+    std::shared_ptr<const Known> known;
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      auto found = known_.find({file, index});
+      if (found == known_.end()) return nullptr;
+      known = found->second;
+    }
+    if (!StillUnchanged(known->source)) return nullptr;
+    return std::shared_ptr<const FaceCoverage>(known, &known->coverage);
+  }
+
+  bool Watched() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return !watchers_.empty();
+  }
+  size_t Watch(FaceCoverageWatcher watcher) {
+    std::lock_guard<std::mutex> hold(lock_);
+    watchers_.emplace_back(++lastId_, std::move(watcher));
+    return lastId_;
+  }
+  void StopWatching(size_t id) {
+    std::lock_guard<std::mutex> hold(lock_);
+    std::erase_if(watchers_, [id](const auto& w) { return w.first == id; });
+  }
+  void Tell(const std::string& file, int index, const WatchedPath& source, const FaceCoverage& coverage) {
+    std::lock_guard<std::mutex> hold(lock_);
+    for (const auto& [id, watcher] : watchers_) watcher(file, index, source, coverage);
+  }
+
+private:
+  struct Known {
+    WatchedPath source;
+    FaceCoverage coverage;
+  };
+  std::mutex lock_;
+  std::map<std::pair<std::string, int>, std::shared_ptr<const Known>> known_;
+  std::vector<std::pair<size_t, FaceCoverageWatcher>> watchers_;
+  size_t lastId_ = 0;
+};
+
+}  // namespace
+
 bool ReadFaceCoverage(const std::string& file, int index, const std::vector<uint32_t>& characters,
                       std::vector<uint32_t>& missing, std::string& familyName) {
-  return OpenFaces::Instance().With(file, index, [&](FT_Face face) {
+  missing.clear();
+  if (std::shared_ptr<const FaceCoverage> known = KnownCoverage::Instance().Find(file, index)) {
+    familyName = known->family;
+    for (uint32_t c : characters) {
+      if (!known->Covers(c)) missing.push_back(c);
+    }
+    return true;
+  }
+  // The whole coverage is read only for a watcher to keep.
+  const bool watched = KnownCoverage::Instance().Watched();
+  const WatchedPath source = watched ? WatchPath(file) : WatchedPath{};
+  FaceCoverage whole;
+  const bool read = OpenFaces::Instance().With(file, index, [&](FT_Face face) {
     if (!face || FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0) return false;
     familyName = face->family_name ? face->family_name : "";
-    missing.clear();
     for (uint32_t c : characters) {
       if (FT_Get_Char_Index(face, c) == 0) missing.push_back(c);
     }
+    if (watched) {
+      whole.family = familyName;
+      FT_UInt glyph = 0;
+      for (FT_ULong c = FT_Get_First_Char(face, &glyph); glyph != 0; c = FT_Get_Next_Char(face, c, &glyph)) {
+        whole.Add(static_cast<uint32_t>(c));
+      }
+    }
     return true;
   });
+  if (read && watched && Settled(source) && StillUnchanged(source)) {
+    KnownCoverage::Instance().Tell(file, index, source, whole);
+  }
+  return read;
 }
+
+void KnowFaceCoverage(const std::string& file, int index, const WatchedPath& source, const FaceCoverage& coverage) {
+  KnownCoverage::Instance().Know(file, index, source, coverage);
+}
+
+size_t WatchFaceCoverage(FaceCoverageWatcher watcher) { return KnownCoverage::Instance().Watch(std::move(watcher)); }
+
+void StopWatchingFaceCoverage(size_t id) { KnownCoverage::Instance().StopWatching(id); }
 
 }  // namespace koyo

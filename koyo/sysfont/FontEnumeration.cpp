@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "koyo/sysfont/CodePage.h"
+#include "koyo/sysfont/FontLibraries.h"
 
 namespace koyo {
 
@@ -71,11 +72,13 @@ void TakeStrings(FcStrList* list, std::vector<std::string>& out) {
 }
 
 // The configuration files and the folders they were included from (a file
-// added to such a folder changes its times), and the font folders.
+// added to such a folder changes its times), the font folders, and the files
+// of fontconfig and FreeType themselves (an upgrade of either replaces them).
 void ListWatchedPaths(FcConfig* config, std::vector<std::string>& out) {
   TakeStrings(FcConfigGetConfigFiles(config), out);
   TakeStrings(FcConfigGetConfigDirs(config), out);
   TakeStrings(FcConfigGetFontDirs(config), out);
+  for (std::string& file : LoadedFontLibraryFiles()) out.push_back(std::move(file));
   std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());
 }
@@ -84,14 +87,17 @@ void ListWatchedPaths(FcConfig* config, std::vector<std::string>& out) {
 
 std::vector<FontFaceEntry> EnumerateFontFaces(std::vector<std::string>* watched) {
   std::vector<FontFaceEntry> faces;
+  if (!FontconfigAvailable()) return faces;
   Listing listing;
   listing.config = FcInitLoadConfigAndFonts();
   if (!listing.config) return faces;
   listing.pattern = FcPatternCreate();
-  listing.objects = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FONTFORMAT, FC_OUTLINE, FC_FULLNAME,
-                                     FC_FULLNAMELANG, FC_POSTSCRIPT_NAME, FC_FAMILY, FC_LANG, FC_CHARSET,
-                                     static_cast<char*>(nullptr));
+  listing.objects = FcObjectSetCreate();
   if (!listing.pattern || !listing.objects) return faces;
+  for (const char* object : {FC_FILE, FC_INDEX, FC_FONTFORMAT, FC_OUTLINE, FC_FULLNAME, FC_FULLNAMELANG,
+                             FC_POSTSCRIPT_NAME, FC_FAMILY, FC_LANG, FC_CHARSET}) {
+    if (!FcObjectSetAdd(listing.objects, object)) return faces;
+  }
   listing.fonts = FcFontList(listing.config, listing.pattern, listing.objects);
   if (!listing.fonts) return faces;
   if (watched) ListWatchedPaths(listing.config, *watched);

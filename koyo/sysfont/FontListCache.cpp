@@ -1,15 +1,18 @@
 #include "koyo/sysfont/FontListCache.h"
 
 #include <fcntl.h>
-#include <fontconfig/fontconfig.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+
+#include "koyo/sysfont/CodePage.h"
 
 namespace koyo {
 
@@ -17,7 +20,7 @@ namespace {
 
 // "KFXFONTS" and the format version; a new version makes old files stale.
 constexpr std::string_view kMagic = "KFXFONTS";
-constexpr uint32_t kFormatVersion = 1;
+constexpr uint32_t kFormatVersion = 2;
 // Bounds a damaged file cannot get past.
 constexpr uint32_t kMaxCount = 1u << 20;
 constexpr uint32_t kMaxString = 1u << 16;
@@ -35,6 +38,31 @@ uint64_t Fnv1a(std::string_view bytes) {
   return hash;
 }
 
+// The eight bytes at `p` as a little-endian number.
+uint64_t LittleEndian64(const void* p) {
+  uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+  return v;
+}
+
+// The checksum that ends a file: catches damage (a torn or stray write), not
+// tampering. Word by word, so that a file of a few ten kilobytes costs little
+// to check on every run.
+uint64_t Checksum(std::string_view bytes) {
+  uint64_t hash = 0x9E3779B97F4A7C15ULL ^ bytes.size();
+  auto mix = [&hash](uint64_t word) {
+    hash = (hash ^ word) * 0xFF51AFD7ED558CCDULL;
+    hash ^= hash >> 32;
+  };
+  size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) mix(LittleEndian64(bytes.data() + i));
+  char tail[8] = {};
+  std::memcpy(tail, bytes.data() + i, bytes.size() - i);
+  mix(LittleEndian64(tail));
+  return hash;
+}
+
 class Writer {
 public:
   void U8(uint8_t v) { out_.push_back(static_cast<char>(v)); }
@@ -45,6 +73,8 @@ public:
     for (int i = 0; i < 8; ++i) U8(static_cast<uint8_t>(v >> (8 * i)));
   }
   void I64(int64_t v) { U64(static_cast<uint64_t>(v)); }
+  void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
+  void Bytes(const uint8_t* p, size_t n) { out_.append(reinterpret_cast<const char*>(p), n); }
   void Str(std::string_view s) {
     U32(static_cast<uint32_t>(s.size()));
     out_.append(s);
@@ -63,20 +93,28 @@ public:
   bool AtEnd() const { return pos_ == in_.size(); }
 
   uint8_t U8() {
-    if (!ok_ || pos_ >= in_.size()) return Fail();
-    return static_cast<uint8_t>(in_[pos_++]);
+    const unsigned char* p = Take(1);
+    return p ? p[0] : 0;
   }
   uint32_t U32() {
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= uint32_t(U8()) << (8 * i);
+    const unsigned char* p = Take(4);
+    if (!p) return 0;
+    uint32_t v;
+    std::memcpy(&v, p, sizeof v);
+    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
     return v;
   }
   uint64_t U64() {
-    uint64_t v = 0;
-    for (int i = 0; i < 8; ++i) v |= uint64_t(U8()) << (8 * i);
-    return v;
+    const unsigned char* p = Take(8);
+    return p ? LittleEndian64(p) : 0;
   }
   int64_t I64() { return static_cast<int64_t>(U64()); }
+  int32_t I32() { return static_cast<int32_t>(U32()); }
+  // `n` bytes into `out` (zeros when cut short).
+  void Bytes(uint8_t* out, size_t n) {
+    const unsigned char* p = Take(n);
+    p ? std::memcpy(out, p, n) : std::memset(out, 0, n);
+  }
   bool Bool() {
     const uint8_t v = U8();
     return v > 1 ? Fail() : v == 1;
@@ -99,6 +137,17 @@ public:
   }
 
 private:
+  // The next `n` bytes, or null (and the input marked damaged) when fewer are left.
+  const unsigned char* Take(size_t n) {
+    if (!ok_ || n > in_.size() - pos_) {
+      ok_ = false;
+      return nullptr;
+    }
+    const auto* p = reinterpret_cast<const unsigned char*>(in_.data()) + pos_;
+    pos_ += n;
+    return p;
+  }
+
   std::string_view in_;
   size_t pos_ = 0;
   bool ok_ = true;
@@ -130,6 +179,82 @@ WatchedPath ReadWatched(Reader& r) {
   return p;
 }
 
+void WriteRecord(Writer& w, const std::optional<FaceRecord>& record) {
+  w.U8(record ? 1 : 0);
+  if (!record) return;
+  WriteWatched(w, record->source);
+  w.U8(record->kept ? 1 : 0);
+  if (!record->kept) return;
+  const FaceMetrics& m = record->metrics;
+  for (uint8_t v : {m.lfCharSet, m.lfPitchAndFamily, m.tmFirstChar, m.tmLastChar, m.tmPitchAndFamily}) w.U8(v);
+  w.Bytes(m.otmPanoseNumber, sizeof m.otmPanoseNumber);
+  for (int32_t v : {m.otmItalicAngle, m.otmrcFontBox.left, m.otmrcFontBox.top, m.otmrcFontBox.right,
+                    m.otmrcFontBox.bottom, m.otmMacAscent, m.otmMacDescent}) {
+    w.I32(v);
+  }
+  w.U32(static_cast<uint32_t>(record->advances.size()));
+  for (int32_t v : record->advances) w.I32(v);
+  w.U8(record->coverage ? 1 : 0);
+  if (!record->coverage) return;
+  w.Str(record->coverage->family);
+  w.U32(static_cast<uint32_t>(record->coverage->Pages().size()));
+  for (const FaceCoverage::Page& page : record->coverage->Pages()) {
+    w.U32(page.number);
+    w.Bytes(page.bits.data(), page.bits.size());
+  }
+}
+
+// Pages in ascending order, each with a mapped character.
+std::optional<FaceCoverage> ReadCoverage(Reader& r) {
+  if (!r.Bool()) return std::nullopt;
+  FaceCoverage coverage;
+  coverage.family = r.Str();
+  const uint32_t pages = r.U32();
+  if (pages > FaceCoverage::kPageCount) r.Fail();
+  if (r.ok()) coverage.Reserve(pages);
+  for (uint32_t i = 0; i < pages && r.ok(); ++i) {
+    FaceCoverage::Page page;
+    page.number = r.U32();
+    r.Bytes(page.bits.data(), page.bits.size());
+    if (r.ok() && !coverage.AddPage(page)) r.Fail();
+  }
+  return coverage;
+}
+
+bool KnownCharSet(uint8_t charSet) {
+  return charSet == kShiftJisCharSet || charSet == kAnsiCharSet || charSet == kMacCharSet;
+}
+
+// A record is only ever kept for the face's own file, as it existed when read,
+// with one advance per code of its range or none.
+std::optional<FaceRecord> ReadRecord(Reader& r, const std::string& file) {
+  if (!r.Bool()) return std::nullopt;
+  FaceRecord record;
+  record.source = ReadWatched(r);
+  if (record.source.path != file || !record.source.exists) r.Fail();
+  record.kept = r.Bool();
+  if (!r.ok() || !record.kept) return record;
+  FaceMetrics& m = record.metrics;
+  m.lfCharSet = r.U8();
+  if (!KnownCharSet(m.lfCharSet)) r.Fail();
+  m.lfPitchAndFamily = r.U8();
+  m.tmFirstChar = r.U8();
+  m.tmLastChar = r.U8();
+  if (m.tmFirstChar > m.tmLastChar) r.Fail();
+  m.tmPitchAndFamily = r.U8();
+  r.Bytes(m.otmPanoseNumber, sizeof m.otmPanoseNumber);
+  for (int32_t* v : {&m.otmItalicAngle, &m.otmrcFontBox.left, &m.otmrcFontBox.top, &m.otmrcFontBox.right,
+                     &m.otmrcFontBox.bottom, &m.otmMacAscent, &m.otmMacDescent}) {
+    *v = r.I32();
+  }
+  const uint32_t advances = r.U32();
+  const uint32_t range = uint32_t(m.tmLastChar) - m.tmFirstChar + 1;
+  if (advances != 0 && advances != range) r.Fail();
+  for (uint32_t i = 0; i < advances && r.ok(); ++i) record.advances.push_back(r.I32());
+  record.coverage = ReadCoverage(r);
+  return record;
+}
+
 void WriteFace(Writer& w, const FontFaceEntry& face) {
   w.Str(face.file);
   w.U32(static_cast<uint32_t>(face.index));
@@ -139,6 +264,7 @@ void WriteFace(Writer& w, const FontFaceEntry& face) {
   w.U32(static_cast<uint32_t>(face.families.size()));
   for (const std::string& family : face.families) w.Str(family);
   w.U8(face.coversJapanese ? 1 : 0);
+  WriteRecord(w, face.record);
 }
 
 FontFaceEntry ReadFace(Reader& r) {
@@ -152,6 +278,7 @@ FontFaceEntry ReadFace(Reader& r) {
   const uint32_t families = r.Count();
   for (uint32_t i = 0; i < families && r.ok(); ++i) face.families.push_back(r.Str());
   face.coversJapanese = r.Bool();
+  face.record = ReadRecord(r, face.file);
   return face;
 }
 
@@ -230,22 +357,6 @@ std::vector<std::string> UserConfigurationPaths() {
 
 }  // namespace
 
-WatchedPath WatchPath(const std::string& path) {
-  WatchedPath watched;
-  watched.path = path;
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return watched;
-  watched.exists = true;
-  watched.device = static_cast<uint64_t>(st.st_dev);
-  watched.inode = static_cast<uint64_t>(st.st_ino);
-  watched.size = static_cast<int64_t>(st.st_size);
-  watched.modifiedSeconds = st.st_mtim.tv_sec;
-  watched.modifiedNanoseconds = st.st_mtim.tv_nsec;
-  watched.changedSeconds = st.st_ctim.tv_sec;
-  watched.changedNanoseconds = st.st_ctim.tv_nsec;
-  return watched;
-}
-
 std::string FontListEnvironment() {
   static const char* const kNames[] = {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT",
                                        "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"};
@@ -265,7 +376,6 @@ std::string EncodeFontList(const FontListStamp& stamp, const std::vector<FontFac
   w.bytes().append(kMagic);
   w.U32(kFormatVersion);
   w.Str(stamp.environment);
-  w.U32(static_cast<uint32_t>(stamp.fontconfigVersion));
   w.U32(static_cast<uint32_t>(stamp.watched.size()));
   for (const WatchedPath& p : stamp.watched) WriteWatched(w, p);
   w.U32(static_cast<uint32_t>(faces.size()));
@@ -276,7 +386,7 @@ std::string EncodeFontList(const FontListStamp& stamp, const std::vector<FontFac
 std::string SealFontList(std::string_view body) {
   Writer w;
   w.bytes().append(body);
-  w.U64(Fnv1a(body));
+  w.U64(Checksum(body));
   return std::move(w.bytes());
 }
 
@@ -284,13 +394,12 @@ std::optional<std::pair<FontListStamp, std::vector<FontFaceEntry>>> DecodeFontLi
   if (bytes.size() < kMagic.size() + 8 || bytes.substr(0, kMagic.size()) != kMagic) return std::nullopt;
   const std::string_view body = bytes.substr(0, bytes.size() - 8);
   Reader check(bytes.substr(body.size()));
-  if (check.U64() != Fnv1a(body)) return std::nullopt;
+  if (check.U64() != Checksum(body)) return std::nullopt;
 
   Reader r(body.substr(kMagic.size()));
   if (r.U32() != kFormatVersion) return std::nullopt;
   FontListStamp stamp;
   stamp.environment = r.Str();
-  stamp.fontconfigVersion = static_cast<int>(r.U32());
   const uint32_t watched = r.Count();
   for (uint32_t i = 0; i < watched && r.ok(); ++i) stamp.watched.push_back(ReadWatched(r));
   std::vector<FontFaceEntry> faces;
@@ -300,8 +409,8 @@ std::optional<std::pair<FontListStamp, std::vector<FontFaceEntry>>> DecodeFontLi
   return std::make_pair(std::move(stamp), std::move(faces));
 }
 
-bool StampStillHolds(const FontListStamp& stamp, const std::string& environment, int version) {
-  if (stamp.environment != environment || stamp.fontconfigVersion != version) return false;
+bool StampStillHolds(const FontListStamp& stamp, const std::string& environment) {
+  if (stamp.environment != environment) return false;
   for (const WatchedPath& p : stamp.watched) {
     if (!(WatchPath(p.path) == p)) return false;
   }
@@ -316,21 +425,31 @@ std::string FontListCachePath() {
     if (home.empty()) return std::string();
     base = home + "/.cache";
   }
+  // The format version is in the name too: builds of different formats that
+  // run under the same environment each keep their own file instead of
+  // rewriting each other's on every run.
   char name[64];
-  std::snprintf(name, sizeof name, "/kanafix/fonts-%016llx.cache",
+  std::snprintf(name, sizeof name, "/kanafix/fonts-v%u-%016llx.cache", kFormatVersion,
                 static_cast<unsigned long long>(Fnv1a(FontListEnvironment())));
   return base + name;
 }
 
-std::vector<FontFaceEntry> CachedFontFaces(const std::string& cachePath, bool* fromCache) {
+bool StoreFontList(const std::string& cachePath, const FontListStamp& stamp,
+                   const std::vector<FontFaceEntry>& faces) {
+  return !cachePath.empty() && WriteAtomically(cachePath, EncodeFontList(stamp, faces));
+}
+
+std::vector<FontFaceEntry> CachedFontFaces(const std::string& cachePath, bool* fromCache,
+                                           std::optional<FontListStamp>* kept) {
   if (fromCache) *fromCache = false;
+  if (kept) kept->reset();
   const std::string environment = FontListEnvironment();
-  const int version = FcGetVersion();
   if (!cachePath.empty()) {
     if (std::optional<std::string> bytes = ReadWholeFile(cachePath)) {
       auto cached = DecodeFontList(*bytes);
-      if (cached && StampStillHolds(cached->first, environment, version)) {
+      if (cached && StampStillHolds(cached->first, environment)) {
         if (fromCache) *fromCache = true;
+        if (kept) *kept = std::move(cached->first);
         return std::move(cached->second);
       }
     }
@@ -343,14 +462,13 @@ std::vector<FontFaceEntry> CachedFontFaces(const std::string& cachePath, bool* f
   for (std::string& path : UserConfigurationPaths()) paths.push_back(std::move(path));
   FontListStamp stamp;
   stamp.environment = environment;
-  stamp.fontconfigVersion = version;
   for (const std::string& path : paths) {
     stamp.watched.push_back(WatchPath(path));
     // A path changed while (or just before) fontconfig read it may hold what
     // the listing missed: such a listing is used but not kept.
     if (stamp.watched.back().modifiedSeconds + kSettleSeconds >= started.tv_sec) return faces;
   }
-  WriteAtomically(cachePath, EncodeFontList(stamp, faces));
+  if (StoreFontList(cachePath, stamp, faces) && kept) *kept = std::move(stamp);
   return faces;
 }
 

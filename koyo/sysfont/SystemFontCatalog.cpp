@@ -5,7 +5,7 @@
 
 #include "koyo/sysfont/CodePage.h"
 #include "koyo/sysfont/FaceReader.h"
-#include "koyo/sysfont/FontListCache.h"
+#include "koyo/sysfont/FaceRecord.h"
 #include "koyo/sysfont/FontName.h"
 
 namespace koyo {
@@ -27,6 +27,10 @@ constexpr SubstituteMetrics kSubstitutes[] = {
 };
 
 }  // namespace
+
+SystemFontCatalog::~SystemFontCatalog() {
+  if (coverageWatch_ != 0) StopWatchingFaceCoverage(coverageWatch_);
+}
 
 TrueTypeInfo* SystemFontCatalog::GetTrueTypeInfo(const char* name) { return LookUp(name).record; }
 
@@ -95,7 +99,14 @@ void SystemFontCatalog::Remember(const std::string& key, TrueTypeInfo* record, c
 }
 
 void SystemFontCatalog::Enumerate() {
-  std::vector<FontFaceEntry> entries = CachedFontFaces(FontListCachePath());
+  cachePath_ = FontListCachePath();
+  std::vector<FontFaceEntry> entries = CachedFontFaces(cachePath_, nullptr, &stamp_);
+  if (stamp_ && coverageWatch_ == 0) {
+    coverageWatch_ = WatchFaceCoverage([this](const std::string& file, int index, const WatchedPath& source,
+                                              const FaceCoverage& coverage) {
+      KeepCoverage(file, index, source, coverage);
+    });
+  }
   enumerated_ = true;
   faces_.clear();
   candidates_.clear();
@@ -126,13 +137,63 @@ TrueTypeInfo* SystemFontCatalog::Resolve(Face& face) {
   if (!face.read) {
     face.read = true;
     ++facesRead_;
-    auto record = std::make_unique<TrueTypeInfo>();
-    if (ReadFaceRecord(face.entry.file, face.entry.index, *record)) {
-      record->fullName = face.entry.fullName;
-      face.record = std::move(record);
-    }
+    face.record = RecordOf(static_cast<size_t>(&face - faces_.data()));
   }
   return face.record.get();
+}
+
+std::unique_ptr<TrueTypeInfo> SystemFontCatalog::RecordOf(size_t index) {
+  const FontFaceEntry& entry = faces_[index].entry;
+  auto record = std::make_unique<TrueTypeInfo>();
+  bool kept = false;
+  if (entry.record && StillUnchanged(entry.record->source)) {
+    kept = entry.record->kept;
+    if (kept) ApplyFaceRecord(*entry.record, entry.file, entry.index, *record);
+    if (kept && entry.record->coverage) {
+      KnowFaceCoverage(entry.file, entry.index, entry.record->source, *entry.record->coverage);
+    }
+  } else {
+    std::optional<FaceRecord> read = ReadFaceRecordFromFile(entry.file, entry.index, *record, &kept);
+    std::lock_guard<std::mutex> hold(recordsLock_);
+    faces_[index].entry.record = std::move(read);
+    if (faces_[index].entry.record) StoreRecords();
+  }
+  if (!kept) return nullptr;
+  record->fullName = entry.fullName;
+  record->OnAdvancesRead([this, index](const std::vector<int32_t>& advances) { KeepAdvances(index, advances); });
+  return record;
+}
+
+void SystemFontCatalog::KeepAdvances(size_t index, const std::vector<int32_t>& advances) {
+  std::lock_guard<std::mutex> hold(recordsLock_);
+  std::optional<FaceRecord>& record = faces_[index].entry.record;
+  // Only while the file is still the one the record was read from.
+  if (!record || !record->kept || !StillUnchanged(record->source)) return;
+  if (advances.size() != size_t(record->metrics.tmLastChar - record->metrics.tmFirstChar) + 1) return;
+  record->advances = advances;
+  StoreRecords();
+}
+
+void SystemFontCatalog::KeepCoverage(const std::string& file, int index, const WatchedPath& source,
+                                     const FaceCoverage& coverage) {
+  std::lock_guard<std::mutex> hold(recordsLock_);
+  for (Face& face : faces_) {
+    std::optional<FaceRecord>& record = face.entry.record;
+    if (face.entry.file != file || face.entry.index != index || !record || !record->kept) continue;
+    // Only coverage read from the very file the record was read from.
+    if (record->source != source || record->coverage == coverage) return;
+    record->coverage = coverage;
+    StoreRecords();
+    return;
+  }
+}
+
+void SystemFontCatalog::StoreRecords() {
+  if (!stamp_) return;
+  std::vector<FontFaceEntry> entries;
+  entries.reserve(faces_.size());
+  for (const Face& face : faces_) entries.push_back(face.entry);
+  StoreFontList(cachePath_, *stamp_, entries);
 }
 
 TrueTypeInfo* SystemFontCatalog::Substitute(const char* name) {

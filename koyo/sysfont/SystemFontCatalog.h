@@ -4,11 +4,13 @@
 #include <cstddef>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "koyo/sysfont/FontEnumeration.h"
+#include "koyo/sysfont/FontListCache.h"
 #include "koyo/sysfont/JapaneseFamilies.h"
 #include "koyo/sysfont/StandInSettings.h"
 #include "koyo/sysfont/TrueTypeInfo.h"
@@ -20,9 +22,11 @@ namespace koyo {
 // the first face (in enumeration order) that is kept claims a key, later faces
 // with the same name do not replace it.
 //
-// The first lookup lists the faces from fontconfig's metadata only. A face's own
-// file is read when one of its names is first looked up, and its widths when a
-// width is first asked for. Records stay valid, and owned by the catalogue, until
+// The first lookup lists the faces from fontconfig's metadata only (or from
+// the font list cache). A face's own file is read when one of its names is
+// first looked up, and its widths when a width is first asked for; what is
+// read goes into the font list cache with the state of the file, so that a
+// later run takes it from there while the file is unchanged. Records stay valid, and owned by the catalogue, until
 // the catalogue is destroyed.
 //
 // A name that no installed face carries, of a well-known Japanese family (the
@@ -36,6 +40,7 @@ namespace koyo {
 class SystemFontCatalog {
 public:
   SystemFontCatalog() = default;
+  ~SystemFontCatalog();
   SystemFontCatalog(const SystemFontCatalog&) = delete;
   SystemFontCatalog& operator=(const SystemFontCatalog&) = delete;
 
@@ -95,6 +100,16 @@ private:
   void Enumerate();
   void AddCandidate(const std::string& name, size_t face);
   TrueTypeInfo* Resolve(Face& face);
+  // The record of a face, from its cached record while its file is unchanged,
+  // else read from the file (and cached); null when the face is not kept.
+  std::unique_ptr<TrueTypeInfo> RecordOf(size_t face);
+  // Keeps the advances read for a face in its cached record.
+  void KeepAdvances(size_t face, const std::vector<int32_t>& advances);
+  // Keeps the coverage read for a face (from its file in state `source`) in
+  // its cached record.
+  void KeepCoverage(const std::string& file, int index, const WatchedPath& source, const FaceCoverage& coverage);
+  // Writes the listing with the records read so far to the cache file.
+  void StoreRecords();
   TrueTypeInfo* Substitute(const char* name);
   // The first face claiming the canonical name `key` whose record can be read.
   std::optional<size_t> Installed(const std::string& key);
@@ -123,6 +138,15 @@ private:
   // The stand-in chosen for each table face (nothing: none is installed).
   std::map<const JapaneseFamily*, std::optional<size_t>> chosen_;
   size_t facesRead_ = 0;
+  // Where the listing came from and its stamp; no stamp: it is not in the
+  // cache file, and records read are not kept either.
+  std::string cachePath_;
+  std::optional<FontListStamp> stamp_;
+  // Guards the faces' cached records (faces_[i].entry.record), which widths
+  // read through a record change, and the writing of the cache file.
+  std::mutex recordsLock_;
+  // This catalogue's watch on coverage read from font files (0: none).
+  size_t coverageWatch_ = 0;
   // True once the listing is in faces_ (which may be empty: no fonts installed).
   bool enumerated_ = false;
 };

@@ -4,6 +4,7 @@
 // length is in thousandths of an em.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +23,8 @@ struct FontBox {
   int32_t top = 0;
   int32_t right = 0;
   int32_t bottom = 0;
+
+  bool operator==(const FontBox&) const = default;
 };
 
 // Bits of lfPitchAndFamily.
@@ -37,14 +40,13 @@ inline constexpr uint8_t kTmProportional = 0x01;
 inline constexpr uint8_t kTmVector = 0x02;
 inline constexpr uint8_t kTmTrueType = 0x04;
 
-class TrueTypeInfo {
-public:
+// The fields of a record that come from the face's tables (what a cache of
+// the record keeps besides the widths).
+struct FaceMetrics {
   // 128 Shift-JIS, 0 ANSI, 77 Mac.
   uint8_t lfCharSet = 0;
   // Bit 0: fixed pitch; bits 4-7: family (roman, swiss, modern, script, decorative).
   uint8_t lfPitchAndFamily = 0;
-  // The face's full name in the host's Shift-JIS bytes.
-  std::string fullName;
   // Lowest and highest single-byte code the face maps in its character set's code page.
   uint8_t tmFirstChar = 0;
   uint8_t tmLastChar = 0;
@@ -57,11 +59,29 @@ public:
   int32_t otmMacAscent = 0;
   int32_t otmMacDescent = 0;
 
+  bool operator==(const FaceMetrics&) const = default;
+};
+
+class TrueTypeInfo : public FaceMetrics {
+public:
+  // The face's full name in the host's Shift-JIS bytes.
+  std::string fullName;
+
   // Names the face the widths are read from. A record without one (a built-in
   // substitute) has zero widths.
   void SetWidthSource(std::string file, int index) {
     fontFile_ = std::move(file);
     fontIndex_ = index;
+  }
+
+  // The advances of tmFirstChar..tmLastChar as read before (from a cache of
+  // this face's record): GetCharABC serves them instead of reading the font
+  // file. Ignored unless there is one per code of the range.
+  void SetKnownAdvances(std::vector<int32_t> advances) { knownAdvances_ = std::move(advances); }
+  // Called once with the advances when they are read from the font file (so
+  // that the owner can keep them); not when they were known.
+  void OnAdvancesRead(std::function<void(const std::vector<int32_t>&)> observer) {
+    advancesRead_ = std::move(observer);
   }
 
   // The widths of `code`, or null when it lies outside tmFirstChar..tmLastChar.
@@ -85,6 +105,8 @@ private:
   int fontIndex_ = 0;
   std::vector<ABC> widths_;
   bool widthsRead_ = false;
+  std::vector<int32_t> knownAdvances_;
+  std::function<void(const std::vector<int32_t>&)> advancesRead_;
 };
 
 }  // namespace koyo

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
 #include <functional>
@@ -580,9 +581,26 @@ TEST_F(RepairFailures, FlushThatCannotWriteIsReportedAndLeavesNoTrace) {
   ::sigaction(SIGXFSZ, &saved, nullptr);
 }
 
+// Turns the font list cache off while it lives: what the cache keeps of a
+// face (its widths among it) then has to be read from the font file.
+struct FontCacheOff {
+  FontCacheOff() {
+    const char* value = std::getenv("KANAFIX_FONT_CACHE");
+    had = value != nullptr;
+    saved = value ? value : "";
+    ::setenv("KANAFIX_FONT_CACHE", "0", 1);
+  }
+  ~FontCacheOff() { had ? ::setenv("KANAFIX_FONT_CACHE", saved.c_str(), 1) : ::unsetenv("KANAFIX_FONT_CACHE"); }
+  bool had = false;
+  std::string saved;
+};
+
 // A font whose installed file can no longer be read when its widths are
 // measured cannot be created: the repair fails instead of writing widths of 0.
+// (With the widths in the font list cache no file is read: that run is
+// measured without the cache.)
 TEST_F(RepairFailures, FontWhoseWidthsCannotBeReadIsNotCreated) {
+  FontCacheOff cacheOff;
   // F1 makes the catalogue read the IPAPGothic face and is then skipped (its
   // CMap is embedded); F2 needs that face's widths.
   const std::string pdf = Document({"<< /F1 20 0 R /F2 21 0 R >>"},

@@ -35,6 +35,19 @@ TEST(LazyLibrary, FindsSymbolsAndSaysWhyNot) {
   EXPECT_EQ(Absent().Error().rfind("cannot load libkoyo-absent.so.0", 0), 0u) << Absent().Error();
 }
 
+// LoadedFile names the file of a library the process has loaded, and never
+// loads one itself.
+TEST(LazyLibrary, LoadedFileNamesOnlyWhatIsLoaded) {
+  EXPECT_NE(Zlib().Find("zlibVersion"), nullptr);
+  const std::string zlib = platform::LazyLibrary::LoadedFile("libz.so.1");
+  EXPECT_EQ(zlib.rfind('/', 0), 0u) << zlib;
+  EXPECT_NE(zlib.find("libz.so"), std::string::npos) << zlib;
+  EXPECT_EQ(platform::LazyLibrary::LoadedFile("libkoyo-absent.so.0"), "");
+  // An installed library this program does not use stays unloaded.
+  EXPECT_EQ(platform::LazyLibrary::LoadedFile("libtiff.so.6"), "");
+  EXPECT_EQ(platform::LazyLibrary::LoadedFile("libtiff.so.6"), "");
+}
+
 TEST(LazyCall, ForwardsToTheLibrarysFunction) {
   const std::string version = present::zlibVersion();
   EXPECT_EQ(version.rfind("1.", 0), 0u) << version;

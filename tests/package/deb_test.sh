@@ -41,6 +41,20 @@ case "$(dpkg-query -W -f='${Recommends}' kanafix)" in
   *fonts-ipafont*) ;;
   *) fail "kanafix does not recommend fonts-ipafont" ;;
 esac
+# Every library the tool loads by soname on first use (not linked, so not in
+# the dependencies the build finds) comes from a package kanafix depends on.
+depends=$(dpkg-query -W -f='${Depends}' kanafix)
+for soname in $(strings -n 8 /usr/bin/kanafix | grep -xE 'lib[a-z0-9_+-]+\.so\.[0-9]+' | sort -u); do
+  case "$soname" in libc.so.*|libm.so.*|libz.so.*|libstdc++.so.*|libgcc_s.so.*) continue ;; esac
+  file=$(ldconfig -p | awk -v s="$soname" '$1 == s {print $NF; exit}')
+  [ -n "$file" ] || fail "$soname, loaded on first use, is not installed"
+  package=$(dpkg -S "$(realpath "$file")" 2>/dev/null | head -n 1 | cut -d: -f1)
+  [ -n "$package" ] || fail "no package holds $file ($soname)"
+  case ", $depends," in
+    *", $package"[\ ,]*|*", $package:"*) ;;
+    *) fail "kanafix loads $soname on first use but does not depend on $package: $depends" ;;
+  esac
+done
 [ "$(command -v kanafix)" = /usr/bin/kanafix ] || fail "kanafix is not /usr/bin/kanafix"
 dpkg -L kanafix | grep -x '/usr/share/man/man1/kanafix.1.gz' >/dev/null || fail "no manual page"
 

@@ -1,12 +1,14 @@
 // The built tool on copies of the example files, with only the IPA fonts
 // visible to it.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <pty.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -316,6 +318,36 @@ TEST_F(Tool, DryRunWritesNothingAndReportsWhatARunWouldDo) {
   ASSERT_EQ(list.status, 0);
   EXPECT_EQ(list.out.substr(0, list.out.find('\n')), "in/truetype-ipa.pdf (dry run): 1 page, 4 fonts to replace");
   EXPECT_EQ(ReadFile(dir_ / inputs[0]), before[inputs[0]].first);
+}
+
+// A run that finds every font it needs in the font list cache (the second
+// one) loads neither fontconfig nor FreeType, and reports what the first run,
+// which listed the fonts and read the font files, reported.
+TEST_F(Tool, AWarmRunLoadsNoFontLibraryAndReportsAlike) {
+  const std::vector<std::string> inputs = Copy("in", {"truetype-ipa.pdf", "type0-nowidths.pdf"});
+  // A configuration changed a moment ago would keep the listing out of the cache.
+  const timespec anHourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, (dir_ / "fonts.conf").c_str(), anHourAgo, 0), 0);
+  const char* savedCache = std::getenv("XDG_CACHE_HOME");
+  const std::string saved = savedCache ? savedCache : "";
+  ::setenv("XDG_CACHE_HOME", (dir_ / "xdg").c_str(), 1);
+  ::unsetenv("KANAFIX_FONT_CACHE");
+  ::setenv("LD_DEBUG", "files", 1);  // the loader names every library it loads
+  std::vector<std::string> args = {"--json", "--dry-run"};
+  args.insert(args.end(), inputs.begin(), inputs.end());
+  const Result cold = Run(args);
+  const Result warm = Run(args);
+  ::unsetenv("LD_DEBUG");
+  savedCache ? ::setenv("XDG_CACHE_HOME", saved.c_str(), 1) : ::unsetenv("XDG_CACHE_HOME");
+
+  EXPECT_EQ(cold.status, 0) << cold.err;
+  EXPECT_EQ(warm.status, 0) << warm.err;
+  EXPECT_EQ(JsonLines(warm.out).size(), 2u);
+  EXPECT_EQ(warm.out, cold.out);
+  EXPECT_NE(cold.err.find("libfontconfig.so"), std::string::npos);
+  EXPECT_NE(cold.err.find("libfreetype.so"), std::string::npos);
+  EXPECT_EQ(warm.err.find("libfontconfig.so"), std::string::npos);
+  EXPECT_EQ(warm.err.find("libfreetype.so"), std::string::npos);
 }
 
 TEST_F(Tool, OutputFolderResolvesNameClashesInInputOrder) {
