@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -156,13 +157,12 @@ bool CPDFStream::LoadSettling() const {
   // The window and the slack after it are read in one go and searched in
   // memory, as Settle searches the file.
   if (!path || !*path || !file.Open(path, "rb", fileOffset_, fileLength_ + kSettleSlack)) return false;
-  std::vector<char> bytes(static_cast<size_t>(file.Size()));
-  if (bytes.size() < static_cast<size_t>(fileLength_) ||
-      file.ReadBlock(bytes.data(), static_cast<int64_t>(bytes.size())) < static_cast<int64_t>(bytes.size())) {
-    return false;
-  }
+  // Not cleared first: every byte is read into it.
+  const int64_t size = file.Size();
+  std::unique_ptr<char[]> bytes(new char[static_cast<size_t>(std::max<int64_t>(size, 1))]);
+  if (size < fileLength_ || file.ReadBlock(bytes.get(), size) < size) return false;
   StrLoad in;
-  if (!in.Open(bytes.data(), static_cast<int64_t>(bytes.size()))) return false;
+  if (!in.Open(bytes.get(), size)) return false;
   const int64_t end = FindEnd(in, 0);
   const int64_t length = end >= 0 && end < fileLength_ ? end : fileLength_;
   if (length == 0) {
@@ -170,7 +170,7 @@ bool CPDFStream::LoadSettling() const {
   } else if (!data_->Truncate(length)) {
     return false;
   } else {
-    std::memcpy(data_->Data(), bytes.data(), static_cast<size_t>(length));
+    std::memcpy(data_->Data(), bytes.get(), static_cast<size_t>(length));
   }
   fileLength_ = length;
   unsettled_ = false;
