@@ -152,15 +152,21 @@ void CPDFStream::Settle() const {
 }
 
 bool CPDFStream::LoadSettling() const {
-  const char* path = doc_ ? doc_->FilePath() : nullptr;
-  FileLoad file;
   // The window and the slack after it are read in one go and searched in
-  // memory, as Settle searches the file.
-  if (!path || !*path || !file.Open(path, "rb", fileOffset_, fileLength_ + kSettleSlack)) return false;
-  // Not cleared first: every byte is read into it.
-  const int64_t size = file.Size();
-  std::unique_ptr<char[]> bytes(new char[static_cast<size_t>(std::max<int64_t>(size, 1))]);
-  if (size < fileLength_ || file.ReadBlock(bytes.get(), size) < size) return false;
+  // memory, as Settle searches the file: through the document's open file
+  // where it has one, else through a file opened here. The buffer is not
+  // cleared first: every byte used is read into it.
+  const int64_t want = fileLength_ + kSettleSlack;
+  std::unique_ptr<char[]> bytes(new char[static_cast<size_t>(want)]);
+  int64_t size = doc_ ? doc_->ReadFileBytes(fileOffset_, bytes.get(), want) : -1;
+  if (size < 0) {
+    const char* path = doc_ ? doc_->FilePath() : nullptr;
+    FileLoad file;
+    if (!path || !*path || !file.Open(path, "rb", fileOffset_, want)) return false;
+    size = file.Size();
+    if (file.ReadBlock(bytes.get(), size) < size) return false;
+  }
+  if (size < fileLength_) return false;
   StrLoad in;
   if (!in.Open(bytes.get(), size)) return false;
   const int64_t end = FindEnd(in, 0);
