@@ -125,7 +125,10 @@ peak() {
 # command finds the same freshly freed page cache.
 # With in-place on, the tool also repairs a copy of the input in place; that
 # copy is made afresh before every run of every command, in the place of the
-# copy that is made and removed.
+# copy that is made and removed, and written out to the disk (sync) before
+# the run starts: a copy just made is still being written back for seconds,
+# and the in-place repair that reads it and replaces it took half as long
+# again while that went on.
 # Leaves one JSON file per counted round in $scratch/rounds-<name>/.
 # The commands are given by key: tool, cp, qpdf on the input, "inplace",
 # the tool on a fresh copy of the input in place, and "without", the tool on
@@ -151,7 +154,7 @@ rounds() {  # name with-qpdf [1 | keys...]
     order="$*"
   fi
   case " $order " in
-    *" inplace "*) prepare="rm -f $out $inplace; cp $in $inplace" ;;
+    *" inplace "*) prepare="rm -f $out $inplace; cp $in $inplace; sync" ;;
   esac
   i=0
   while [ "$i" -le "$runs" ]; do

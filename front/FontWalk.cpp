@@ -44,8 +44,16 @@ FontWalk::FontWalk(koyo::CPDFDoc* doc, int32_t pageCount, bool strictFonts)
 void FontWalk::Run(const Visitor& visit, const PageVisitor& pageDone) {
   visited_.clear();
   held_.clear();
+  lookedAt_.clear();
   for (int32_t i = 0; i < pageCount_; ++i) VisitPage(i, visit, pageDone);
   VisitFormDefaults(visit);
+  LetGoLookedAt();
+}
+
+void FontWalk::LetGoLookedAt() {
+  // One the text reading let go already is no longer loaded: nothing is done.
+  for (const auto& [number, generation] : lookedAt_) (void)doc_->UnloadObj(CPDFObjRef(number, generation));
+  lookedAt_.clear();
 }
 
 bool FontWalk::FirstVisit(const CPDFObjRef& ref) {
@@ -65,6 +73,7 @@ void FontWalk::VisitPage(int32_t index, const Visitor& visit, const PageVisitor&
   if (resources) VisitResources(place, *resources, visit, 0);
   VisitAnnotations(place, page->GetValue(doc_, "Annots"), visit);
   if (pageDone) pageDone(*page);
+  LetGoLookedAt();
   // Nothing of the page is needed any more: it goes, with what it holds
   // directly (its own resources, usually), and is read and realized again
   // if asked for. Indirect resource dictionaries stay: a Pages node may
@@ -103,14 +112,14 @@ void FontWalk::VisitResources(const FontPlace& place, CPDFDict& resources, const
       // patterns do not.
       const bool draws = kind.label[0] == 'f' ? NameIs(doc_, *holder, "Subtype", "Form")
                                                : holder->HasKey("Resources");
-      // Once looked at, an image or a form just visited is let go (10 000
-      // pages' images would otherwise stay loaded). A form met again may be
-      // one whose visit is under way further up, and is kept.
+      // Once the page is done, an image or a form looked at is let go
+      // (10 000 pages' images would otherwise stay loaded). A form met again
+      // may be one whose visit is under way further up, and is kept.
       if (draws) {
         if (!FirstVisit(ref)) continue;
         VisitInner(place, kind.label + std::string(entry.key.c_str()), *holder, visit, depth);
       }
-      if (ref.IsValid() && std::find(held_.begin(), held_.end(), holder) == held_.end()) (void)doc_->UnloadObj(ref);
+      if (ref.IsValid() && std::find(held_.begin(), held_.end(), holder) == held_.end()) lookedAt_.emplace_back(ref.GetObjNum(), ref.GetGenNum());
     }
   }
   held_.pop_back();

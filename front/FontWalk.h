@@ -79,6 +79,11 @@ private:
   // their appearances): an image drawn by one of them that is the very same
   // object stays loaded.
   std::vector<const koyo::CPDFObject*> held_;
+  // Images and forms looked at on the page being visited: let go once the
+  // page is done, so that the reading of its text (which draws them) finds
+  // them loaded instead of reading them again.
+  std::vector<std::pair<int32_t, int32_t>> lookedAt_;
+  void LetGoLookedAt();
 };
 
 }  // namespace kanafix

@@ -121,6 +121,9 @@ int RepairInPlace(const char* input, const RepairOptions& options, std::string* 
   // The copy is opened for writing before it takes the file's permissions,
   // which may forbid writing.
   koyo::platform::FileCopy copy;
+  // The copy will replace the file by rename: it goes to the disk as it is
+  // made, beside the reading, and the rename has little left to wait for.
+  copy.WriteBackAsCopied(true);
   if (!copy.Start(real.c_str(), work.c_str()) || !koyo::platform::CopyPermissions(real.c_str(), work.c_str())) {
     SetDriverMessage(text, "system error: %s", koyo::platform::LastErrorText().c_str());
     copy.Cancel();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <string_view>
 
@@ -35,20 +36,14 @@ struct TextScan::CodeCounts {
 
   void Add(uint32_t code) {
     const uint64_t tag = uint64_t{code + 1} << kCountBits;
-    for (size_t i = Hash(code) & mask_;; i = (i + 1) & mask_) {
+    for (size_t i = Hash(code);; i = (i + 1) & mask_) {
       uint64_t& slot = slots_[i];
       if ((slot & ~kCountMask) == tag) {
         ++slot;
         return;
       }
       if (slot == 0) {
-        if ((codes.size() + 1) * 2 > slots_.size()) {
-          Grow();
-          Add(code);
-          return;
-        }
-        slot = tag | 1;
-        codes.push_back(code);
+        Insert(i, code);
         return;
       }
     }
@@ -57,7 +52,7 @@ struct TextScan::CodeCounts {
   // How often code was shown.
   int64_t CountOf(uint32_t code) const {
     const uint64_t tag = uint64_t{code + 1} << kCountBits;
-    for (size_t i = Hash(code) & mask_;; i = (i + 1) & mask_) {
+    for (size_t i = Hash(code);; i = (i + 1) & mask_) {
       const uint64_t slot = slots_[i];
       if (slot == 0) return 0;
       if ((slot & ~kCountMask) == tag) return static_cast<int64_t>(slot & kCountMask);
@@ -70,17 +65,31 @@ private:
   static constexpr int kCountBits = 47;
   static constexpr uint64_t kCountMask = (uint64_t{1} << kCountBits) - 1;
 
-  static size_t Hash(uint32_t code) {
-    const uint32_t h = code * 2654435761u;
-    return h ^ (h >> 15);
+  // The slot a code's search starts at: the high bits of a multiplicative
+  // hash, which spreads codes that differ in any of their bits.
+  size_t Hash(uint32_t code) const {
+    return static_cast<size_t>((uint64_t{code} * 0x9E3779B97F4A7C15ULL) >> shift_) & mask_;
+  }
+  // A code new to the table, whose search ended at the free slot i. Kept
+  // out of Add, which then stays small enough to be inlined where codes are
+  // counted.
+  [[gnu::noinline]] void Insert(size_t i, uint32_t code) {
+    if ((codes.size() + 1) * 2 > slots_.size()) {
+      Grow();
+      for (i = Hash(code); slots_[i] != 0; i = (i + 1) & mask_) {
+      }
+    }
+    slots_[i] = uint64_t{code + 1} << kCountBits | 1;
+    codes.push_back(code);
   }
   void Grow() {
     std::vector<uint64_t> old(std::max<size_t>(64, slots_.size() * 2), 0);
     old.swap(slots_);
     mask_ = slots_.size() - 1;
+    shift_ = 64 - std::countr_zero(slots_.size());
     for (uint64_t slot : old) {
       if (slot == 0) continue;
-      size_t i = Hash(static_cast<uint32_t>((slot >> kCountBits) - 1)) & mask_;
+      size_t i = Hash(static_cast<uint32_t>((slot >> kCountBits) - 1));
       while (slots_[i] != 0) i = (i + 1) & mask_;
       slots_[i] = slot;
     }
@@ -89,6 +98,7 @@ private:
   // grows the table.
   std::vector<uint64_t> slots_ = std::vector<uint64_t>(1, 0);
   size_t mask_ = 0;
+  int shift_ = 63;
 };
 
 struct TextScan::Font {
@@ -460,11 +470,19 @@ void TextScan::Show(Font& font, const unsigned char* bytes, size_t length) {
   }
   koyo::CodeLengths& lengths = font.conversion->lengths;
   CodeCounts& shown = font.shown;
-  for (size_t at = 0; at < length;) {
-    const size_t n = lengths.At(bytes + at, length - at);
-    shown.Add(n == 1 ? bytes[at] : 0x100 + (bytes[at] << 8 | bytes[at + 1]));
-    at += n;
+  // A code that starts at the last byte is one byte long.
+  const unsigned char* at = bytes;
+  const unsigned char* const last = bytes + length - 1;
+  while (at < last) {
+    if (lengths.TwoBytes(at[0], at[1])) {
+      shown.Add(0x100 + (static_cast<uint32_t>(at[0]) << 8 | at[1]));
+      at += 2;
+    } else {
+      shown.Add(at[0]);
+      ++at;
+    }
   }
+  if (at == last) shown.Add(*at);
 }
 
 // The characters of each code in the order the codes were first shown: the

@@ -3,6 +3,9 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "koyo/content/ContentParser.h"
 #include "koyo/object/CPDFException.h"
@@ -14,8 +17,6 @@ namespace koyo {
 
 namespace {
 
-bool StartsNumber(char c) { return IsDecimalDigit(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.'; }
-
 // Byte classes the scanner's loops test, one table lookup a byte.
 enum : unsigned char {
   kWhite = 1,
@@ -25,6 +26,10 @@ enum : unsigned char {
   kInLiteral = 4,
   // Ends a comment.
   kEndsLine = 8,
+  // Starts a number.
+  kStartsNumber = 16,
+  // Starts a word: an operator, a number or a bare value (true, null...).
+  kStartsWord = 32,
 };
 
 constexpr std::array<unsigned char, 256> MakeClasses() {
@@ -35,6 +40,8 @@ constexpr std::array<unsigned char, 256> MakeClasses() {
     if (IsNameTerminator(c)) bits |= kEndsWord;
     if (c == '\\' || c == '(' || c == ')') bits |= kInLiteral;
     if (c == '\r' || c == '\n') bits |= kEndsLine;
+    if (IsDecimalDigit(c) || c == '+' || c == '-' || c == '.') bits |= kStartsNumber;
+    if (!IsNameTerminator(c) && c != '{' && c != '}') bits |= kStartsWord;
     classes[static_cast<size_t>(c)] = bits;
   }
   return classes;
@@ -50,90 +57,132 @@ inline size_t Find(const char* data, size_t at, size_t end, unsigned char bits) 
   return at;
 }
 
-// The first of \\ ( ) at or after at, or end: eight bytes at a time where
-// the machine reads words low byte first (a byte equal to one of them makes
-// its byte of word ^ pattern zero, and the lowest zero byte is found
-// exactly).
-inline size_t FindInLiteral(const char* data, size_t at, size_t end) {
+// The first byte at or after at equal to one of a, b, c (or with class bits
+// when that comes first: the bytes a, b, c are those of bits), or end:
+// sixteen bytes at a time with SSE2, else eight at a time where the machine
+// reads words low byte first (a byte equal to one of them makes its byte of
+// word ^ pattern zero, and the lowest zero byte is found exactly).
+inline size_t FindAny(const char* data, size_t at, size_t end, char a, char b, char c, unsigned char bits) {
+#if defined(__SSE2__)
+  const __m128i first = _mm_set1_epi8(a);
+  const __m128i second = _mm_set1_epi8(b);
+  const __m128i third = _mm_set1_epi8(c);
+  for (; at + 16 <= end; at += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, first), _mm_cmpeq_epi8(block, second)),
+                                      _mm_cmpeq_epi8(block, third));
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+    if (mask) return at + static_cast<size_t>(std::countr_zero(mask));
+  }
+#endif
   if constexpr (std::endian::native == std::endian::little) {
     constexpr uint64_t kOnes = 0x0101010101010101ULL;
     constexpr uint64_t kHigh = 0x8080808080808080ULL;
     const auto zeroBytes = [](uint64_t v) { return (v - kOnes) & ~v & kHigh; };
+    const uint64_t patternA = kOnes * static_cast<unsigned char>(a);
+    const uint64_t patternB = kOnes * static_cast<unsigned char>(b);
+    const uint64_t patternC = kOnes * static_cast<unsigned char>(c);
     for (; at + 8 <= end; at += 8) {
       uint64_t word;
       std::memcpy(&word, data + at, sizeof word);
-      const uint64_t hits =
-          zeroBytes(word ^ (kOnes * '\\')) | zeroBytes(word ^ (kOnes * '(')) | zeroBytes(word ^ (kOnes * ')'));
+      const uint64_t hits = zeroBytes(word ^ patternA) | zeroBytes(word ^ patternB) | zeroBytes(word ^ patternC);
       if (hits) return at + static_cast<size_t>(std::countr_zero(hits) >> 3);
     }
   }
-  return Find(data, at, end, kInLiteral);
+  return Find(data, at, end, bits);
+}
+
+// The first of \\ ( ) at or after at, or end.
+inline size_t FindInLiteral(const char* data, size_t at, size_t end) {
+  return FindAny(data, at, end, '\\', '(', ')', kInLiteral);
+}
+
+// The first line end at or after at, or end: where a comment ends.
+inline size_t FindLineEnd(const char* data, size_t at, size_t end) {
+  return FindAny(data, at, end, '\r', '\n', '\n', kEndsLine);
 }
 
 }  // namespace
 
 bool TextShowScanner::Next(TextShowOp& op) {
-  while (!failed_ && at_ < size_) {
-    const char c = data_[at_];
-    if (Is(c, kWhite)) {
-      ++at_;
+  if (failed_) return false;
+  const char* const data = data_;
+  const size_t size = size_;
+  // The position is kept here and stored for the steps that read on their
+  // own (names, strings, words of interest).
+  size_t at = at_;
+  while (at < size) {
+    const char c = data[at];
+    const unsigned char bits = kClasses[static_cast<unsigned char>(c)];
+    if (bits & kWhite) {
+      ++at;
+      continue;
+    }
+    if (bits & kStartsWord) {
+      const size_t start = at;
+      at = Find(data, at + 1, size, kEndsWord);
+      // Inside an array or a dictionary a word is a value (true, null...).
+      if (arrays_ > 0 || dicts_ > 0) continue;
+      if (bits & kStartsNumber) {
+        last_ = Operand::kOther;
+        continue;
+      }
+      at_ = at;
+      const bool found = Word(start, op);
+      if (found || failed_) return found;
+      at = at_;
       continue;
     }
     switch (c) {
       case '%':
-        at_ = Find(data_, at_, size_, kEndsLine);
+        at = FindLineEnd(data, at, size);
         break;
       case '/':
+        at_ = at;
         ReadName();
+        at = at_;
         break;
       case '(':
-        if (!ReadString(false)) return false;
-        break;
       case '<':
-        if (at_ + 1 < size_ && data_[at_ + 1] == '<') {
+        if (c == '<' && at + 1 < size && data[at + 1] == '<') {
           if (dicts_ < kMaxObjectNesting) arraysAtDict_[static_cast<size_t>(dicts_)] = arrays_;
           ++dicts_;
-          at_ += 2;
-        } else if (!ReadString(true)) {
-          return false;
+          at += 2;
+          break;
         }
+        at_ = at;
+        if (!ReadString(c == '<')) return false;
+        at = at_;
         break;
       case '>':
-        if (at_ + 1 < size_ && data_[at_ + 1] == '>' && dicts_ > 0) {
+        if (at + 1 < size && data[at + 1] == '>' && dicts_ > 0) {
           --dicts_;
           if (dicts_ < kMaxObjectNesting) arrays_ = arraysAtDict_[static_cast<size_t>(dicts_)];
-          at_ += 2;
+          at += 2;
           SetLast(Operand::kOther);
         } else {
-          ++at_;
+          ++at;
         }
         break;
       case '[':
-        if (arrays_ == 0 && dicts_ == 0) shown_.clear();
+        if (arrays_ == 0 && dicts_ == 0) {
+          shown_.clear();
+          shownView_ = shown_;
+        }
         ++arrays_;
-        ++at_;
+        ++at;
         break;
       case ']':
-        ++at_;
+        ++at;
         if (arrays_ > 0 && --arrays_ == 0) SetLast(Operand::kArray);
         break;
-      case ')':
-      case '{':
-      case '}':
-        ++at_;
+      default:
+        // ) { } where an operand would start.
+        ++at;
         break;
-      default: {
-        const size_t start = at_;
-        at_ = Find(data_, at_ + 1, size_, kEndsWord);
-        if (StartsNumber(c)) {
-          SetLast(Operand::kOther);
-        } else if (Word(start, op)) {
-          return true;
-        }
-        break;
-      }
     }
   }
+  at_ = at;
   return false;
 }
 
@@ -142,8 +191,16 @@ bool TextShowScanner::ReadString(bool hex) {
   // operands are gathered.
   const bool alone = arrays_ == 0 && dicts_ == 0;
   if (alone) shown_.clear();
-  std::string* out = alone || (arrays_ == 1 && dicts_ == 0) ? &shown_ : nullptr;
-  if (!(hex ? ReadHex(out) : ReadLiteral(out))) return false;
+  const bool kept = alone || (arrays_ == 1 && dicts_ == 0);
+  std::string* out = kept ? &shown_ : nullptr;
+  std::string_view raw;
+  if (hex) {
+    if (!ReadHex(out)) return false;
+  } else if (!ReadLiteral(out, alone ? &raw : nullptr)) {
+    return false;
+  }
+  // A literal string without escapes is shown from the text itself.
+  if (kept) shownView_ = raw.data() ? raw : std::string_view(shown_);
   SetLast(Operand::kString);
   return true;
 }
@@ -153,36 +210,35 @@ void TextShowScanner::SetLast(Operand kind) {
 }
 
 bool TextShowScanner::Word(size_t start, TextShowOp& op) {
-  const std::string_view word(data_ + start, at_ - start);
-  // Inside an array or a dictionary a word is a value (true, null...).
-  if (arrays_ > 0 || dicts_ > 0) return false;
+  const auto* word = reinterpret_cast<const unsigned char*>(data_ + start);
+  const size_t length = at_ - start;
   using Kind = TextShowOp::Kind;
   const Operand last = last_;
   const bool named = named_;
   last_ = Operand::kNone;
   named_ = false;
-  if (word.size() == 1) {
-    switch (word[0]) {
-      case 'q': return Finish(Kind::kSave, op);
-      case 'Q': return Finish(Kind::kRestore, op);
-      case '\'':
-      case '"': return last == Operand::kString && Finish(Kind::kShow, op);
-      default: return false;
-    }
+  // The length and the first two bytes, one number for words up to two
+  // bytes long.
+  const uint32_t key = length == 1 ? 1u << 16 | word[0] : length == 2 ? 2u << 16 | word[0] << 8 | word[1] : 0;
+  constexpr auto one = [](char c) { return 1u << 16 | static_cast<unsigned char>(c); };
+  constexpr auto two = [](char a, char b) { return 2u << 16 | static_cast<unsigned char>(a) << 8 | static_cast<unsigned char>(b); };
+  switch (key) {
+    case one('q'): return Finish(Kind::kSave, op);
+    case one('Q'): return Finish(Kind::kRestore, op);
+    case one('\''):
+    case one('"'): return last == Operand::kString && Finish(Kind::kShow, op);
+    case two('T', 'f'): return named && Finish(Kind::kFont, op);
+    case two('T', 'j'): return last == Operand::kString && Finish(Kind::kShow, op);
+    case two('T', 'J'): return last == Operand::kArray && Finish(Kind::kShow, op);
+    case two('D', 'o'): return last == Operand::kName && Finish(Kind::kDraw, op);
+    case two('B', 'T'): return Finish(Kind::kBeginText, op);
+    case two('E', 'T'): return Finish(Kind::kEndText, op);
+    case two('B', 'I'): failed_ = !SkipInlineImage(start); return false;
+    case 0: break;
+    default: return false;
   }
-  if (word.size() == 2) {
-    switch (static_cast<unsigned char>(word[0]) << 8 | static_cast<unsigned char>(word[1])) {
-      case 'T' << 8 | 'f': return named && Finish(Kind::kFont, op);
-      case 'T' << 8 | 'j': return last == Operand::kString && Finish(Kind::kShow, op);
-      case 'T' << 8 | 'J': return last == Operand::kArray && Finish(Kind::kShow, op);
-      case 'D' << 8 | 'o': return last == Operand::kName && Finish(Kind::kDraw, op);
-      case 'B' << 8 | 'T': return Finish(Kind::kBeginText, op);
-      case 'E' << 8 | 'T': return Finish(Kind::kEndText, op);
-      case 'B' << 8 | 'I': failed_ = !SkipInlineImage(start); return false;
-      default: return false;
-    }
-  }
-  if (word == "true" || word == "false" || word == "null") {
+  const std::string_view text(data_ + start, length);
+  if (text == "true" || text == "false" || text == "null") {
     last_ = Operand::kOther;
     named_ = named;
   }
@@ -191,8 +247,8 @@ bool TextShowScanner::Word(size_t start, TextShowOp& op) {
 
 bool TextShowScanner::Finish(TextShowOp::Kind kind, TextShowOp& op) {
   op.kind = kind;
-  op.name = name_;
-  op.shown = shown_;
+  op.name = nameView_;
+  op.shown = shownView_;
   return true;
 }
 
@@ -201,17 +257,18 @@ void TextShowScanner::ReadName() {
   at_ = Find(data_, at_ + 1, size_, kEndsWord);
   if (arrays_ > 0 || dicts_ > 0) return;
   const std::string_view token(data_ + start, at_ - start);
-  // Most names have no escapes: their bytes are the name.
-  if (token.find('#') == std::string_view::npos) {
-    name_.assign(token.data() + 1, token.size() - 1);
+  // Most names have no escapes: their bytes are the name, read in place.
+  if (std::memchr(token.data(), '#', token.size()) == nullptr) {
+    nameView_ = token.substr(1);
   } else {
     name_ = DecodeName(token);
+    nameView_ = name_;
   }
   named_ = true;
   last_ = Operand::kName;
 }
 
-bool TextShowScanner::ReadLiteral(std::string* out) {
+bool TextShowScanner::ReadLiteral(std::string* out, std::string_view* plain) {
   const size_t start = ++at_;
   int64_t depth = 1;
   bool escaped = false;
@@ -226,7 +283,11 @@ bool TextShowScanner::ReadLiteral(std::string* out) {
       const std::string_view raw(data_ + start, at_ - start);
       // Without a backslash the bytes stand for themselves.
       if (out && escaped) DecodeLiteralText(raw, *out);
-      if (out && !escaped) out->append(raw);
+      if (!escaped && plain) {
+        *plain = raw;
+      } else if (out && !escaped) {
+        out->append(raw);
+      }
       ++at_;
       return true;
     }

@@ -6,7 +6,8 @@
 // inline image is passed over whole, data included. Unknown operators are
 // passed over as well: what text follows them still counts.
 // Memory does not grow with the text: only the last name and the bytes of the
-// last string (or of the strings of the last array) are kept.
+// last string (or of the strings of the last array) are kept, and those only
+// where they differ from the text's own bytes.
 #pragma once
 #include <array>
 #include <cstddef>
@@ -54,7 +55,9 @@ private:
   void ReadName();
   // A literal (hex false) or hexadecimal string operand.
   bool ReadString(bool hex);
-  bool ReadLiteral(std::string* out);
+  // plain (when given) receives the string's bytes in the text when it has
+  // no escapes, and out is then left alone.
+  bool ReadLiteral(std::string* out, std::string_view* plain);
   bool ReadHex(std::string* out);
   bool SkipInlineImage(size_t start);
   // kind is the last operand read, unless it lies in an array or dictionary.
@@ -76,6 +79,11 @@ private:
   Operand last_ = Operand::kNone;
   // A name was among the operands since the last operator.
   bool named_ = false;
+  // The last name and the bytes shown by the last string (or array): views
+  // of the text itself, or of name_ and shown_ where escapes were decoded or
+  // the strings of an array gathered.
+  std::string_view nameView_;
+  std::string_view shownView_;
   std::string name_;
   std::string shown_;
 };

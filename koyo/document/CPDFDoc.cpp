@@ -167,6 +167,10 @@ void CPDFDoc::LocateHeader() {
   input_ = std::move(in);
 }
 
+int64_t CPDFDoc::ReadFileBytes(int64_t offset, char* out, int64_t length) const {
+  return input_ ? input_->ReadFileAt(offset, out, length) : -1;
+}
+
 std::unique_ptr<FileLoad> CPDFDoc::OpenInput() const {
   auto in = std::make_unique<FileLoad>();
   if (!in->Open(fileName_.c_str(), "rb", headerOffset_)) return nullptr;

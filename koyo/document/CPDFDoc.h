@@ -81,6 +81,7 @@ public:
   // The path of the file the objects are read from (stream bytes stay there
   // until needed); null when nothing is open.
   const char* FilePath() const override { return input_ ? fileName_.c_str() : nullptr; }
+  int64_t ReadFileBytes(int64_t offset, char* out, int64_t length) const override;
   CPDFHeader* GetHeader() const { return header_.get(); }
   bool IsFDF() const override { return header_ && header_->IsFDF(); }
   bool IsLinearized() const { return linearized_ != 0; }

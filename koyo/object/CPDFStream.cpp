@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -151,18 +152,23 @@ void CPDFStream::Settle() const {
 }
 
 bool CPDFStream::LoadSettling() const {
-  const char* path = doc_ ? doc_->FilePath() : nullptr;
-  FileLoad file;
   // The window and the slack after it are read in one go and searched in
-  // memory, as Settle searches the file.
-  if (!path || !*path || !file.Open(path, "rb", fileOffset_, fileLength_ + kSettleSlack)) return false;
-  std::vector<char> bytes(static_cast<size_t>(file.Size()));
-  if (bytes.size() < static_cast<size_t>(fileLength_) ||
-      file.ReadBlock(bytes.data(), static_cast<int64_t>(bytes.size())) < static_cast<int64_t>(bytes.size())) {
-    return false;
+  // memory, as Settle searches the file: through the document's open file
+  // where it has one, else through a file opened here. The buffer is not
+  // cleared first: every byte used is read into it.
+  const int64_t want = fileLength_ + kSettleSlack;
+  std::unique_ptr<char[]> bytes(new char[static_cast<size_t>(want)]);
+  int64_t size = doc_ ? doc_->ReadFileBytes(fileOffset_, bytes.get(), want) : -1;
+  if (size < 0) {
+    const char* path = doc_ ? doc_->FilePath() : nullptr;
+    FileLoad file;
+    if (!path || !*path || !file.Open(path, "rb", fileOffset_, want)) return false;
+    size = file.Size();
+    if (file.ReadBlock(bytes.get(), size) < size) return false;
   }
+  if (size < fileLength_) return false;
   StrLoad in;
-  if (!in.Open(bytes.data(), static_cast<int64_t>(bytes.size()))) return false;
+  if (!in.Open(bytes.get(), size)) return false;
   const int64_t end = FindEnd(in, 0);
   const int64_t length = end >= 0 && end < fileLength_ ? end : fileLength_;
   if (length == 0) {
@@ -170,7 +176,7 @@ bool CPDFStream::LoadSettling() const {
   } else if (!data_->Truncate(length)) {
     return false;
   } else {
-    std::memcpy(data_->Data(), bytes.data(), static_cast<size_t>(length));
+    std::memcpy(data_->Data(), bytes.get(), static_cast<size_t>(length));
   }
   fileLength_ = length;
   unsettled_ = false;

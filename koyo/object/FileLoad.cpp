@@ -123,6 +123,20 @@ int64_t FileLoad::ReadSource(char* buf, int64_t n) {
   return got;
 }
 
+int64_t FileLoad::ReadFileAt(int64_t position, char* out, int64_t n) const {
+  if (fd_ < 0 || isStdin_ || position < 0 || n < 0) return -1;
+  int64_t got = 0;
+  while (got < n) {
+    const size_t chunk = static_cast<size_t>(std::min<int64_t>(n - got, SSIZE_MAX));
+    const ssize_t r = ::pread(fd_, out + got, chunk, static_cast<off_t>(position + got));
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return -1;
+    if (r == 0) break;
+    got += r;
+  }
+  return got;
+}
+
 bool FileLoad::Refill() {
   DropBuffer();
   if (fd_ < 0 || !buffer_) return false;

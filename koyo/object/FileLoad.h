@@ -33,6 +33,11 @@ public:
   void ClearError() override { error_ = 0; }
 
   bool IsOpen() const { return fd_ >= 0; }
+  // Reads up to n bytes at position of the file itself (not of the window)
+  // without moving the input or touching its buffer: the count read, fewer
+  // at the file's end, or -1 when it cannot be read (standard input among
+  // others).
+  int64_t ReadFileAt(int64_t position, char* out, int64_t n) const;
   const std::string& Path() const { return path_; }
   int64_t WindowStart() const { return windowStart_; }
 

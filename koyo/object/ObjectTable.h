@@ -59,6 +59,16 @@ public:
   // The file the document was read from: stream bytes stay there until needed.
   // Null when there is none (streams then keep their bytes in memory).
   virtual const char* FilePath() const { return nullptr; }
+  // Reads up to length bytes at offset of that file through the document's
+  // own open file, so that a stream's bytes cost no opening of the file: the
+  // count read (fewer at its end), or -1 when the document has no such file
+  // (the caller then opens FilePath itself).
+  virtual int64_t ReadFileBytes(int64_t offset, char* out, int64_t length) const {
+    (void)offset;
+    (void)out;
+    (void)length;
+    return -1;
+  }
   // True while the document writes itself out: streams read then keep their
   // dictionary entries as read.
   virtual bool IsFlushing() const { return false; }

@@ -187,6 +187,8 @@ void FileCopy::Copy() {
       return;
     }
     if (n == 0) break;  // the source shrank under us
+    // A hint: its failure changes nothing in the copy.
+    if (writeBack_) (void)::sync_file_range(out_, size_ - left, n, SYNC_FILE_RANGE_WRITE);
     left -= n;
   }
   if (kernel) {

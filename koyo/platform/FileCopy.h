@@ -38,6 +38,14 @@ public:
   // target. Does nothing once Finish has returned.
   void Cancel();
 
+  // Asks, before Start or Run, that each part copied be handed to the disk
+  // at once (the system's write-back started for it) rather than left in
+  // memory. For a copy that will replace a file by rename: a file system
+  // that writes the whole new file out at that rename (ext4 does, so that
+  // the replaced file's data is not lost to a crash) then finds it mostly
+  // written, and the waiting is done here, beside the reading, instead.
+  void WriteBackAsCopied(bool on) { writeBack_ = on; }
+
   // The target named to Start.
   const std::string& Target() const { return target_; }
 
@@ -57,6 +65,7 @@ private:
   std::atomic<bool> cancel_{false};
   // Set by the copying thread, read after it has been joined.
   bool copied_ = false;
+  bool writeBack_ = false;
   int error_ = 0;
   // The result Finish gives.
   bool result_ = false;

@@ -18,11 +18,13 @@ public:
 
   // What CodeLengthAt(cmap, bytes, remaining) gives: 1 or 2. remaining > 0.
   size_t At(const unsigned char* bytes, size_t remaining) {
-    if (remaining < 2) return 1;
-    const unsigned char first = bytes[0];
+    return remaining >= 2 && TwoBytes(bytes[0], bytes[1]) ? 2 : 1;
+  }
+
+  // Whether a code that starts with first, second is two bytes long.
+  bool TwoBytes(unsigned char first, unsigned char second) {
     if (!known_[first]) Learn(first);
-    const unsigned char second = bytes[1];
-    return (twoBytes_[first][second >> 6] >> (second & 63)) & 1 ? 2 : 1;
+    return (twoBytes_[first][second >> 6] >> (second & 63)) & 1;
   }
 
 private:

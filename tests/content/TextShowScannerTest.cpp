@@ -55,6 +55,31 @@ TEST(TextShowScanner, FindsTheTextOperatorsWithTheirOperands) {
   }
 }
 
+// Strings and comments are searched many bytes at a time: their ends, escapes
+// and nested parentheses are found at every place in and around a block.
+TEST(TextShowScanner, FindsStringAndCommentEndsAtEveryPlace) {
+  for (size_t before = 0; before < 40; ++before) {
+    const std::string filler(before, '\x82');
+    const std::string snippets[] = {
+        "(" + filler + ") Tj",
+        "(" + filler + "\\)x) Tj (" + filler + "(a)b) Tj",
+        "[(" + filler + ") 5 (" + filler + "\\\\)] TJ",
+        "%" + filler + " (no) Tj\r(" + filler + "\n) Tj %" + filler + "\n/F1 1 Tf",
+        "% " + filler,
+    };
+    for (const std::string& text : snippets) {
+      Lines parsed;
+      ASSERT_TRUE(ParsedTextLines(text, parsed)) << text;
+      bool failed = true;
+      EXPECT_EQ(ScannedTextLines(text, &failed), parsed) << text;
+      EXPECT_FALSE(failed) << text;
+    }
+    bool failed = false;
+    EXPECT_EQ(ScannedTextLines("(" + filler + "\\) Tj", &failed), Lines{}) << before;
+    EXPECT_TRUE(failed) << "a string without its end, " << before << " bytes in";
+  }
+}
+
 TEST(TextShowScanner, StopsWhereTheTextCannotBeReadOn) {
   const Case cases[] = {
       {"a string without its end", "(a) Tj (b\\) Tj", {"show <61>"}},

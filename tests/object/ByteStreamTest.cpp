@@ -69,6 +69,29 @@ TEST(FileLoadTest, WindowBoundsPositionsAndSize) {
   EXPECT_EQ(missing.Tell(), -1);
 }
 
+// A read at a place of the file itself (not of the window) that leaves the
+// input where it was, its buffer included; short at the file's end.
+TEST(FileLoadTest, ReadsAtFilePlacesWithoutMovingTheInput) {
+  ScratchDir dir;
+  std::string bytes = Pattern(500);
+  std::string path = dir.Write("at.bin", bytes);
+  FileLoad in;
+  char buf[64];
+  EXPECT_EQ(in.ReadFileAt(0, buf, 8), -1) << "not open";
+  ASSERT_TRUE(in.Open(path.c_str(), "rb", 100, 300, 16));
+  EXPECT_EQ(in.Get(), static_cast<unsigned char>(bytes[100]));
+  EXPECT_EQ(in.ReadFileAt(20, buf, 30), 30);
+  EXPECT_EQ(std::string(buf, 30), bytes.substr(20, 30)) << "before the window";
+  EXPECT_EQ(in.ReadFileAt(480, buf, 64), 20) << "cut at the end of the file, not of the window";
+  EXPECT_EQ(std::string(buf, 20), bytes.substr(480));
+  EXPECT_EQ(in.ReadFileAt(600, buf, 8), 0);
+  EXPECT_EQ(in.ReadFileAt(-1, buf, 8), -1);
+  EXPECT_EQ(in.Tell(), 1);
+  EXPECT_EQ(in.Get(), static_cast<unsigned char>(bytes[101]));
+  EXPECT_EQ(in.Seek(3), 0);
+  EXPECT_EQ(in.Get(), static_cast<unsigned char>(bytes[103]));
+}
+
 // Seeks land on the right byte whether the place is still in the buffer, was
 // read past by a direct block read, or lies outside what was ever buffered.
 TEST(FileLoadTest, SeeksInsideAndOutsideTheBuffer) {

@@ -136,16 +136,21 @@ TEST_F(PlatformFiles, CopyOnItsOwnThreadFinishesOrIsCancelled) {
     for (size_t i = 0; i < big.size(); i += 4099) big[i] = static_cast<char>('A' + i % 26);
     Write(Path("in"), big);
     fs::remove(Path("out"));
-    {
-      FileCopy copy;
-      ASSERT_TRUE(copy.Start(Path("in").c_str(), Path("out").c_str()));
-      EXPECT_EQ(copy.Target(), Path("out"));
-      EXPECT_EQ(Read(Path("in")), big) << "the source can be read meanwhile";
-      EXPECT_TRUE(copy.Finish());
-      EXPECT_TRUE(copy.Finish());
-      copy.Cancel();  // too late: the copy is final
+    // Handing each part to the disk as it is copied changes nothing in it.
+    for (bool writeBack : {false, true}) {
+      fs::remove(Path("out"));
+      {
+        FileCopy copy;
+        copy.WriteBackAsCopied(writeBack);
+        ASSERT_TRUE(copy.Start(Path("in").c_str(), Path("out").c_str()));
+        EXPECT_EQ(copy.Target(), Path("out"));
+        EXPECT_EQ(Read(Path("in")), big) << "the source can be read meanwhile";
+        EXPECT_TRUE(copy.Finish());
+        EXPECT_TRUE(copy.Finish());
+        copy.Cancel();  // too late: the copy is final
+      }
+      EXPECT_EQ(Read(Path("out")), big) << writeBack;
     }
-    EXPECT_EQ(Read(Path("out")), big);
     {
       FileCopy copy;
       ASSERT_TRUE(copy.Start(Path("in").c_str(), Path("cancelled").c_str()));
