@@ -206,6 +206,9 @@ public:
 private:
   // The throwing halves of the operations above.
   void ReadStructure(StreamLoad& in);
+  // Reads the header line; with recovery on, a line that is no header is
+  // kept in headerFailure_ and the reading goes on.
+  void ReadHeader(StreamLoad& in);
   void LocateLastXRef(StreamLoad& in);
   // Reads one section at the stream's position: a table and its trailer (and
   // the stream its XRefStm names), or a cross-reference stream.
@@ -316,6 +319,8 @@ private:
   bool keepOutputOnClose_ = false;
   bool recoverDamaged_ = false;
   bool recovered_ = false;
+  // Why the header could not be read, when recovery read on without it.
+  CPDFException headerFailure_;
   bool pageTreeMended_ = false;
   // The search of the file made for objects not at their offsets: number to
   // generation and offset; and the entries corrected by it.
