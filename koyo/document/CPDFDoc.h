@@ -293,6 +293,8 @@ private:
   // failed on (PageTreeMend.cpp); true when the catalog names a mended tree.
   class PageTreeMender;
   bool MendPageTree();
+  // Types the catalog and the tree a mend left; false when they do not type.
+  bool TypeMendedTree();
   // Runs access, and once more after mending the page tree when it fails.
   template <class Access>
   auto WithMendedTree(Access&& access) -> decltype(access());
