@@ -91,6 +91,7 @@ void CPDFDoc::Close() {
   pendingReady_ = nullptr;
   incremental_ = 0;
   recovered_ = false;
+  headerFailure_.Clear();
   pageTreeMended_ = false;
   searched_ = false;
   found_.clear();
@@ -194,6 +195,9 @@ CPDFDoc::ReadResult CPDFDoc::ReadAndCheck(const char* password) {
   } catch (const CPDFException& failure) {
     if (error_.IsEmpty()) error_ = failure;
   }
+  // A file without a header whose sections do not read either is one
+  // without a header first.
+  if (!headerFailure_.IsEmpty()) error_ = headerFailure_;
   // An encrypted file is no clearer when searched. A file without a header
   // is searched as a damaged one when recovery is on, as readers do; when
   // nothing is found it stays "no PDF file".
@@ -315,13 +319,30 @@ void CPDFDoc::CheckRoot() {
   }
 }
 
+void CPDFDoc::ReadHeader(StreamLoad& in) {
+  header_ = std::make_unique<CPDFHeader>();
+  headerFailure_.Clear();
+  try {
+    header_->Serialize(in);
+  } catch (const CPDFException& failure) {
+    // With recovery on, a file without a readable header is read by its
+    // sections all the same, as readers do: an update appended to a
+    // recovered file lists every object, so its table is the way to read it.
+    // Such a file says no version: a complete save writes the lowest one
+    // that has every structure the reading takes.
+    if (!recoverDamaged_) throw;
+    headerFailure_ = failure;
+    header_ = std::make_unique<CPDFHeader>();
+    header_->Set(false, 1, 5);
+  }
+}
+
 bool CPDFDoc::Serialize(StreamLoad& in) {
   return Boundary(error_, kDoc, "Serialize", [&] { ReadStructure(in); });
 }
 
 void CPDFDoc::ReadStructure(StreamLoad& in) {
-  header_ = std::make_unique<CPDFHeader>();
-  header_->Serialize(in);
+  ReadHeader(in);
   // Where each section's "xref" keyword starts: a Prev that leads back to a
   // section already read would loop forever.
   std::set<int64_t> seen;

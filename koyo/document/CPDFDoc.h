@@ -208,6 +208,9 @@ public:
 private:
   // The throwing halves of the operations above.
   void ReadStructure(StreamLoad& in);
+  // Reads the header line; with recovery on, a line that is no header is
+  // kept in headerFailure_ and the reading goes on.
+  void ReadHeader(StreamLoad& in);
   void LocateLastXRef(StreamLoad& in);
   // Reads one section at the stream's position: a table and its trailer (and
   // the stream its XRefStm names), or a cross-reference stream.
@@ -298,6 +301,8 @@ private:
   // failed on (PageTreeMend.cpp); true when the catalog names a mended tree.
   class PageTreeMender;
   bool MendPageTree();
+  // Types the catalog and the tree a mend left; false when they do not type.
+  bool TypeMendedTree();
   // Runs access, and once more after mending the page tree when it fails.
   template <class Access>
   auto WithMendedTree(Access&& access) -> decltype(access());
@@ -324,6 +329,8 @@ private:
   bool keepOutputOnClose_ = false;
   bool recoverDamaged_ = false;
   bool recovered_ = false;
+  // Why the header could not be read, when recovery read on without it.
+  CPDFException headerFailure_;
   bool pageTreeMended_ = false;
   // The search of the file made for objects not at their offsets: number to
   // generation and offset; and the entries corrected by it.

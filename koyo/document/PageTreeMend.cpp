@@ -7,13 +7,18 @@
 // of their own; a leaf without a Parent gets its node;
 // and every node's Count becomes the number of leaves below it. Every object
 // changed is marked, so the next update writes the mended tree; a mend that
-// does not end in a tree the page access can type marks nothing, so that an
-// update never writes a tree that a later open must type and cannot.
+// does not end in a tree the page access can type marks nothing and is put
+// back (each entry it changed gets its former value, the nodes it made are
+// deleted), so that an update never writes a tree that a later open must
+// type and cannot, nor a node nothing refers to.
 #include <map>
 #include <set>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "koyo/document/CPDFDoc.h"
+#include "koyo/document/CPDFTrailer.h"
 #include "koyo/object/CPDFArray.h"
 #include "koyo/object/CPDFNumber.h"
 #include "koyo/object/CPDFName.h"
@@ -60,15 +65,12 @@ bool LooksLikePage(ObjectTable* doc, const CPDFDict& dict) {
   return dict.HasKey("MediaBox") || dict.HasKey("Contents") || dict.HasKey("Resources");
 }
 
-// Sets key to the name unless it already is that name; true when it changed.
-bool EnsureName(CPDFDict& dict, const char* key, const char* name) {
+// True when key holds the name itself (not a reference to it).
+bool HoldsName(const CPDFDict& dict, const char* key, const char* name) {
   auto entry = dict.FindKey(key);
-  if (entry != dict.end() && entry->value && entry->value->IsObject()) {
-    auto* value = static_cast<CPDFObject*>(entry->value);
-    if (value->IsType(CPDFObject::kName) && *static_cast<CPDFName*>(value) == name) return false;
-  }
-  dict.Insert(key, NewRead<CPDFName>(name));
-  return true;
+  if (entry == dict.end() || !entry->value || !entry->value->IsObject()) return false;
+  auto* value = static_cast<CPDFObject*>(entry->value);
+  return value->IsType(CPDFObject::kName) && *static_cast<CPDFName*>(value) == name;
 }
 
 }  // namespace
@@ -76,6 +78,11 @@ bool EnsureName(CPDFDict& dict, const char* key, const char* name) {
 class CPDFDoc::PageTreeMender {
 public:
   explicit PageTreeMender(CPDFDoc& doc) : doc_(doc) {}
+  ~PageTreeMender() {
+    for (Former& former : formers_) CPDFDict::DeleteAtom(&former.value);
+  }
+  PageTreeMender(const PageTreeMender&) = delete;
+  PageTreeMender& operator=(const PageTreeMender&) = delete;
 
   // True when the catalog now names a page tree whose nodes were all walked.
   bool Run() {
@@ -90,16 +97,16 @@ public:
       // No tree at all: the pages are those the file holds.
       pagesRef = TreeOfPagesFound();
       if (!pagesRef.IsValid()) return false;
-      root->Insert("Pages", new CPDFObjRef(pagesRef));
+      Set(rootRef, *root, "Pages", new CPDFObjRef(pagesRef));
       rootChanged = true;
     } else if (!pagesRef.IsValid()) {
       // A node written inside the catalog: its pages need a node to name.
-      pagesRef = MakeIndirect(*root, "Pages");
+      pagesRef = MakeIndirect(rootRef, *root, "Pages");
       rootChanged = true;
     } else if (!IsNode(&doc_, *pages)) {
       pagesRef = LooksLikePage(&doc_, *pages) ? TreeAbove(pagesRef) : TreeOfPagesFound();
       if (!pagesRef.IsValid()) return false;
-      root->Insert("Pages", new CPDFObjRef(pagesRef));
+      Set(rootRef, *root, "Pages", new CPDFObjRef(pagesRef));
       rootChanged = true;
     }
     if (rootChanged && rootRef.IsValid()) Mark(rootRef);
@@ -112,7 +119,103 @@ public:
     for (const CPDFObjRef& ref : changed_) doc_.UpdateObj(ref);
   }
 
+  // Puts back what the mend changed, newest change first, and deletes the
+  // objects it made. Entries are found again through their objects' numbers:
+  // typing the tree may have put a typed object in place of one read.
+  void Undo() noexcept {
+    for (auto former = formers_.rbegin(); former != formers_.rend(); ++former) {
+      try {
+        PutBack(*former);
+      } catch (...) {
+        // An entry that cannot be put back keeps the mended value.
+      }
+    }
+    for (auto made = made_.rbegin(); made != made_.rend(); ++made) {
+      try {
+        doc_.DeleteObjIn(*made);
+      } catch (...) {
+        // A node that cannot be deleted is one nothing refers to.
+      }
+    }
+  }
+
 private:
+  // An entry's value before the mend first changed it: a copy that keeps
+  // references (null when the key was absent). holder is the object holding
+  // the entry, or no reference for a catalog written into the trailer; with
+  // index >= 0 the entry is element index of holder's Kids.
+  struct Former {
+    CPDFObjRef holder;
+    std::string key;
+    int32_t index = -1;
+    CPDFAtom* value = nullptr;
+  };
+
+  CPDFDict* Holder(const CPDFObjRef& ref) {
+    if (ref.IsValid()) return AsDict(doc_.GetObj(ref));
+    return AsDict(doc_.GetTrailer()->GetDict().GetValue(&doc_, "Root"));
+  }
+
+  void PutBack(Former& former) {
+    CPDFDict* dict = Holder(former.holder);
+    if (!dict) return;
+    if (former.index >= 0) {
+      auto* kids = dynamic_cast<CPDFArray*>(dict->GetValue(&doc_, "Kids"));
+      if (!kids || !former.value || !former.value->IsObject() || former.index >= kids->Count()) return;
+      auto* value = static_cast<CPDFObject*>(former.value);
+      former.value = nullptr;  // the array owns it from here on, stored or not
+      kids->SetObj(&doc_, former.index, value);
+      return;
+    }
+    if (!former.value) {
+      // Without a document the value alone goes, never an object it names.
+      dict->RemoveValue(nullptr, former.key.c_str());
+      return;
+    }
+    CPDFAtom* value = former.value;
+    former.value = nullptr;
+    dict->Insert(former.key.c_str(), value);
+  }
+
+  // Keeps the value of key in dict (held by holder) before its first change;
+  // once per entry.
+  void Remember(const CPDFObjRef& holder, const CPDFDict& dict, const char* key, int32_t index = -1) {
+    if (!remembered_.emplace(holder, key, index).second) return;
+    Former former{holder, key, index, nullptr};
+    const CPDFAtom* now = nullptr;
+    if (index >= 0) {
+      auto* kids = dynamic_cast<CPDFArray*>(dict.GetValue(&doc_, key));
+      now = kids ? kids->GetAt(index) : nullptr;
+    } else if (auto entry = dict.FindKey(key); entry != dict.end()) {
+      now = entry->value;
+    }
+    if (now) {
+      former.value = CPDFTrailer::CopyKeepingReferences(now);
+      if (!former.value) {
+        ThrowPDF("CPDFDoc", "MendPageTree", CPDFException::kInternal, "CPDFTrailer::CopyKeepingReferences()");
+      }
+    }
+    formers_.push_back(former);
+  }
+
+  // dict[key] = value, remembering the former value.
+  void Set(const CPDFObjRef& holder, CPDFDict& dict, const char* key, CPDFAtom* value) {
+    try {
+      Remember(holder, dict, key);
+    } catch (...) {
+      CPDFDict::DeleteAtom(&value);
+      throw;
+    }
+    dict.Insert(key, value);
+  }
+
+  // Sets key to the name unless it already is that name; true when it changed.
+  bool EnsureName(const CPDFObjRef& holder, CPDFDict& dict, const char* key, const char* name) {
+    if (HoldsName(dict, key, name)) return false;
+    Set(holder, dict, key, NewRead<CPDFName>(name));
+    return true;
+  }
+
   // The top of the tree that the page at pageRef hangs in, through its
   // Parent chain; without one, a new node that holds the page alone.
   CPDFObjRef TreeAbove(const CPDFObjRef& pageRef) {
@@ -166,7 +269,7 @@ private:
     CPDFObjRef node = NewNode(pages);
     if (!node.IsValid()) return node;
     for (const CPDFObjRef& page : pages) {
-      AsDict(doc_.GetObj(page))->Insert("Parent", new CPDFObjRef(node));
+      Set(page, *AsDict(doc_.GetObj(page)), "Parent", new CPDFObjRef(node));
       Mark(page);
     }
     return node;
@@ -183,15 +286,19 @@ private:
     node->Insert("Count", NewRead<CPDFNumber>(static_cast<int32_t>(pages.size())));
     CPDFObjRef made;
     if (!doc_.RegistObj(node, nullptr, &made)) return CPDFObjRef();
+    made_.push_back(made);
     return made;
   }
 
-  // Moves the direct dictionary under key into an object of its own.
-  CPDFObjRef MakeIndirect(CPDFDict& holder, const char* key) {
+  // Moves the direct dictionary under key of dict (held by holderRef) into
+  // an object of its own.
+  CPDFObjRef MakeIndirect(const CPDFObjRef& holderRef, CPDFDict& holder, const char* key) {
+    Remember(holderRef, holder, key);
     auto* moved = NewReadDict();
     static_cast<CPDFDict::Entries&>(*moved).Swap(*AsDict(holder.GetValue(&doc_, key)));
     CPDFObjRef made;
     if (!holder.SetValue(&doc_, key, moved, true, &made)) return CPDFObjRef();
+    made_.push_back(made);
     return made;
   }
 
@@ -201,11 +308,11 @@ private:
     if (depth >= kMaxMendDepth || !seen_.insert(ref).second) return -1;
     CPDFDict* node = AsDict(doc_.GetObj(ref));
     if (!node) return -1;
-    bool changed = EnsureName(*node, "Type", "Pages");
+    bool changed = EnsureName(ref, *node, "Type", "Pages");
     if (CPDFObjRef lone = LoneKid(&doc_, *node); lone.IsValid()) {
       auto* array = NewRead<CPDFArray>();
       array->Push_Back(new CPDFObjRef(lone));
-      node->Insert("Kids", array);
+      Set(ref, *node, "Kids", array);
       changed = true;
     }
     auto* kids = dynamic_cast<CPDFArray*>(node->GetValue(&doc_, "Kids"));
@@ -214,10 +321,12 @@ private:
     for (int32_t i = 0; i < kids->Count(); ++i) {
       CPDFAtom* atom = kids->GetAt(i);
       if (atom && atom->IsObject() && static_cast<CPDFObject*>(atom)->IsType(CPDFObject::kDict)) {
+        Remember(ref, *node, "Kids", i);
         auto* moved = NewReadDict();
         static_cast<CPDFDict::Entries&>(*moved).Swap(*static_cast<CPDFDict*>(atom));
         CPDFObjRef made;
         if (!kids->SetObj(&doc_, i, moved, true, &made)) return -1;
+        made_.push_back(made);
         changed = true;
       }
       CPDFObjRef kidRef;
@@ -228,23 +337,23 @@ private:
         continue;
       }
       if (IsNode(&doc_, *kid)) {
-        bool parentChanged = SetParent(*kid, ref);
+        bool parentChanged = SetParent(kidRef, *kid, ref);
         int64_t below = MendNode(kidRef, depth + 1);
         if (below < 0) return -1;
         if (parentChanged) Mark(kidRef);
         leaves += below;
         continue;
       }
-      bool kidChanged = SetParent(*kid, ref);
+      bool kidChanged = SetParent(kidRef, *kid, ref);
       CPDFName* type = dynamic_cast<CPDFName*>(kid->GetValue(&doc_, "Type"));
-      if (!type || !(*type == "Template")) kidChanged |= EnsureName(*kid, "Type", "Page");
+      if (!type || !(*type == "Template")) kidChanged |= EnsureName(kidRef, *kid, "Type", "Page");
       if (kidChanged) Mark(kidRef);
       ++leaves;
     }
     auto* count = dynamic_cast<CPDFNumber*>(node->GetValue(&doc_, "Count"));
     if (leaves > INT32_MAX) return -1;
     if (!count || count->GetInt() != leaves) {
-      node->Insert("Count", NewRead<CPDFNumber>(static_cast<int32_t>(leaves)));
+      Set(ref, *node, "Count", NewRead<CPDFNumber>(static_cast<int32_t>(leaves)));
       changed = true;
     }
     if (changed) Mark(ref);
@@ -252,9 +361,9 @@ private:
   }
 
   // A Parent that is not a dictionary becomes the node holding the kid.
-  bool SetParent(CPDFDict& kid, const CPDFObjRef& node) {
+  bool SetParent(const CPDFObjRef& kidRef, CPDFDict& kid, const CPDFObjRef& node) {
     if (AsDict(kid.GetValue(&doc_, "Parent"))) return false;
-    kid.Insert("Parent", new CPDFObjRef(node));
+    Set(kidRef, kid, "Parent", new CPDFObjRef(node));
     return true;
   }
 
@@ -263,23 +372,38 @@ private:
   CPDFDoc& doc_;
   std::set<CPDFObjRef> seen_;
   std::vector<CPDFObjRef> changed_;
+  std::vector<Former> formers_;
+  std::set<std::tuple<CPDFObjRef, std::string, int32_t>> remembered_;
+  std::vector<CPDFObjRef> made_;
 };
 
 bool CPDFDoc::MendPageTree() {
   if (!recoverDamaged_ || pageTreeMended_ || IsFDF() || !GetTrailer()) return false;
   pageTreeMended_ = true;
   PageTreeMender mender(*this);
-  if (!mender.Run()) return false;
-  // The catalog and its tree are typed again from what was mended.
-  if (!dynamic_cast<CPDFCatalog*>(GetTrailer()->Get_Root())) CheckRoot();
-  auto* catalog = dynamic_cast<CPDFCatalog*>(GetTrailer()->Get_Root());
-  if (!catalog) return false;
+  bool typed = false;
+  try {
+    typed = mender.Run() && TypeMendedTree();
+  } catch (...) {
+    mender.Undo();
+    throw;
+  }
   // A tree that cannot be typed (a node's resources unreadable, say) stays
   // as the file has it: written mended, it would be typed at the next open
   // and fail that open.
-  if (!RealizeKey(this, *catalog, "Pages", CPDFObject::kDict, MakeAs<CPDFPages>)) return false;
+  if (!typed) {
+    mender.Undo();
+    return false;
+  }
   mender.MarkChanged();
   return true;
+}
+
+bool CPDFDoc::TypeMendedTree() {
+  // The catalog and its tree are typed again from what was mended.
+  if (!dynamic_cast<CPDFCatalog*>(GetTrailer()->Get_Root())) CheckRoot();
+  auto* catalog = dynamic_cast<CPDFCatalog*>(GetTrailer()->Get_Root());
+  return catalog && RealizeKey(this, *catalog, "Pages", CPDFObject::kDict, MakeAs<CPDFPages>);
 }
 
 }  // namespace koyo

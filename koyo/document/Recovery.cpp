@@ -195,9 +195,6 @@ bool CPDFDoc::Recover(const char* password) {
   try {
     RecoverIn();
     recovered_ = true;
-    // A file without a readable header says no version: a complete save
-    // writes the lowest one that has every structure recovery reads.
-    if (header_ && header_->GetMajor() == 0) header_->Set(false, 1, 5);
     CheckEncryption(password);
     CheckRoot();
   } catch (const CPDFException& failure) {

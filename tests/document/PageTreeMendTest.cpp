@@ -3,6 +3,7 @@
 // tree, so the result reads strictly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "koyo/document/CPDFDoc.h"
@@ -164,6 +165,56 @@ TEST(PageTreeMend, ATreeThatStaysUntypedIsNotWritten) {
     }
     CPDFDoc again;
     again.SetRecoverDamaged(recover);
+    ASSERT_TRUE(again.Open(nullptr, path.c_str(), nullptr)) << Describe(again.GetError());
+    EXPECT_EQ(again.GetPageCount(), -1);
+  }
+}
+
+// A mend that fails leaves the document as it found it: the entries it
+// changed get their former values back and the node it made is deleted, so
+// that nothing of it reaches an update (an object changed later for another
+// reason, or a node nothing refers to). The root node has no Count, which the
+// mend adds, and resources naming a font that cannot be read, on which the
+// typing of the mended tree fails.
+TEST(PageTreeMend, AFailedMendIsPutBack) {
+  const std::string node = "<< /Type /Pages /Kids [3 0 R] /Resources << /Font << /F1 4 0 R >> >> >>";
+  struct Case {
+    const char* name;
+    std::string catalog;
+    bool nodeInCatalog;  // the node is written inside the catalog: the mend moves it into an object
+  } cases[] = {
+      {"node of its own", "<< /Type /Catalog /Pages 2 0 R >>", false},
+      {"node inside the catalog", "<< /Type /Catalog /Pages " + node + " >>", true},
+  };
+  ScratchDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PdfBuilder pdf;
+    pdf.Object(1, 0, c.catalog);
+    pdf.Object(2, 0, node);
+    pdf.Object(3, 0, "<< /Type /Page /Parent 2 0 R" + std::string(kBox) + ">>");
+    pdf.Object(4, 0, "<< /Type /Font /BaseFont R] >>");
+    pdf.Section("/Root 1 0 R", 5);
+    const std::string path = dir.Write("tree.pdf", pdf.Text());
+    CPDFDoc doc;
+    doc.SetRecoverDamaged(true);
+    ASSERT_TRUE(doc.Open(nullptr, path.c_str(), nullptr)) << Describe(doc.GetError());
+    const int32_t numbers = doc.GetXRef()->Count();
+    EXPECT_EQ(doc.GetPageCount(), -1);
+    auto* catalog = dynamic_cast<CPDFDict*>(doc.GetObj(CPDFObjRef(1, 0)));
+    ASSERT_NE(catalog, nullptr);
+    auto pages = catalog->FindKey("Pages");
+    ASSERT_NE(pages, catalog->end());
+    EXPECT_EQ(pages->value->IsReference(), !c.nodeInCatalog);
+    auto* root = dynamic_cast<CPDFDict*>(catalog->GetValue(&doc, "Pages"));
+    ASSERT_NE(root, nullptr);
+    EXPECT_FALSE(root->HasKey("Count")) << "the Count the mend gave the node is taken back";
+    for (int32_t n = std::max(numbers, 5); n <= doc.GetXRef()->Count(); ++n) {
+      EXPECT_EQ(doc.GetObj(CPDFObjRef(n, 0)), nullptr) << "object " << n << " made by the mend";
+    }
+    ASSERT_TRUE(doc.Save(path.c_str(), true, false) && doc.Flush()) << Describe(doc.GetError());
+    doc.Close();
+    CPDFDoc again;
     ASSERT_TRUE(again.Open(nullptr, path.c_str(), nullptr)) << Describe(again.GetError());
     EXPECT_EQ(again.GetPageCount(), -1);
   }

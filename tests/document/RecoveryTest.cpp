@@ -261,6 +261,61 @@ TEST(Recovery, AStreamWithoutItsEndHidesNoLaterObject) {
   EXPECT_NE(doc.GetPage(1), nullptr) << Describe(doc.GetError());
 }
 
+// A file without a header is read with recovery on, and its update must
+// read again: by the table the update appends, not by a second search, which
+// a string holding "1 0 obj" in an object the update writes would mislead
+// (the copy written last of a number wins).
+TEST(Recovery, AFileWithoutHeaderReopensByItsUpdateTable) {
+  PdfBuilder pdf("");
+  pdf.Object(4, 0, "<< /Title (copied from 1 0 obj) >>");
+  AddMinimalDocument(pdf);
+  pdf.Section("/Root 1 0 R /Info 4 0 R", 5);
+  ScratchDir dir;
+  struct Case {
+    const char* name;
+    std::string path;
+    bool recovered;  // read by the search at the first open
+  } cases[] = {
+      {"tables lost", WithTablesLost(dir, "lost.pdf", pdf.Text()), true},
+      {"table intact", dir.Write("intact.pdf", pdf.Text()), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CPDFDoc doc;
+    doc.SetRecoverDamaged(true);
+    ASSERT_TRUE(doc.Open(nullptr, c.path.c_str(), nullptr)) << Describe(doc.GetError());
+    EXPECT_EQ(doc.IsRecovered(), c.recovered);
+    EXPECT_FALSE(doc.GetHeader()->WasRead());
+    EXPECT_EQ(doc.GetPageCount(), 1) << Describe(doc.GetError());
+    ASSERT_TRUE(doc.Save(c.path.c_str(), true, false) && doc.Flush()) << Describe(doc.GetError());
+    doc.Close();
+    CPDFDoc again;
+    again.SetRecoverDamaged(true);
+    ASSERT_TRUE(again.Open(nullptr, c.path.c_str(), nullptr)) << Describe(again.GetError());
+    EXPECT_FALSE(again.IsRecovered());
+    EXPECT_EQ(again.GetPageCount(), 1) << Describe(again.GetError());
+  }
+}
+
+// A header that reads stays what it says when the rest of the file is
+// searched: the update appended keeps that header in front, so a file that
+// says FDF must not be read as a PDF file with pages.
+TEST(Recovery, AHeaderReadKeepsItsKind) {
+  PdfBuilder pdf("%FDF-0.3\n");
+  AddMinimalDocument(pdf);
+  pdf.Section("/Root 1 0 R", 4);
+  ScratchDir dir;
+  const std::string path = WithTablesLost(dir, "fdf.pdf", pdf.Text());
+  CPDFDoc doc;
+  doc.SetRecoverDamaged(true);
+  ASSERT_TRUE(doc.Open(nullptr, path.c_str(), nullptr)) << Describe(doc.GetError());
+  EXPECT_TRUE(doc.IsRecovered());
+  EXPECT_TRUE(doc.IsFDF());
+  EXPECT_EQ(doc.GetHeader()->GetMajor(), 0);
+  EXPECT_EQ(doc.GetHeader()->GetMinor(), 3);
+  EXPECT_EQ(doc.GetPageCount(), -1);
+}
+
 }  // namespace
 }  // namespace koyo
 
