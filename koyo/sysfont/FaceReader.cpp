@@ -246,9 +246,11 @@ namespace {
 // Coverage known from before, and the watchers of coverage read from files.
 class KnownCoverage {
 public:
+  // Never destroyed: a catalog that a static owner destroys at exit still
+  // stops watching here, after this file's statics may be gone.
   static KnownCoverage& Instance() {
-    static KnownCoverage instance;
-    return instance;
+    static KnownCoverage* const instance = new KnownCoverage;
+    return *instance;
   }
 
   void Know(const std::string& file, int index, const WatchedPath& source, const FaceCoverage& coverage) {
