@@ -285,7 +285,11 @@ private:
     node->Insert("Kids", kids);
     node->Insert("Count", NewRead<CPDFNumber>(static_cast<int32_t>(pages.size())));
     CPDFObjRef made;
-    if (!doc_.RegistObj(node, nullptr, &made)) return CPDFObjRef();
+    if (!doc_.RegistObj(node, nullptr, &made)) {
+      // A node the document did not take is still ours.
+      delete node;
+      return CPDFObjRef();
+    }
     made_.push_back(made);
     return made;
   }
