@@ -28,7 +28,7 @@ bool CPDFPage::Realize(ObjectTable* doc, CPDFObject* value) noexcept {
     RealizeEntries(doc, *this,
                    {
                        {"MediaBox", kArray, MakeAs<CPDFRect>},
-                       {"Resources", kDict, MakeAs<CPDFResDict>},
+                       {"Resources", kDict | kShareable, MakeAs<CPDFResDict>},
                    });
     if (RealizeOptionsOf(doc) & kRealizeMinimal) return;
     RealizeEntries(doc, *this,

@@ -66,7 +66,7 @@ bool CPDFPages::Realize(ObjectTable* doc, CPDFObject* value) noexcept {
                    {
                        {"Count", kNumber, MakeInt},
                        {"MediaBox", kArray, MakeAs<CPDFRect>},
-                       {"Resources", kDict, MakeAs<CPDFResDict>},
+                       {"Resources", kDict | kShareable, MakeAs<CPDFResDict>},
                        {"CropBox", kArray, MakeAs<CPDFRect>},
                        {"ArtBox", kArray, MakeAs<CPDFRect>},
                        {"TrimBox", kArray, MakeAs<CPDFRect>},

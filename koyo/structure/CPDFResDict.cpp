@@ -34,7 +34,10 @@ bool IsNamedCategory(const char* category) {
 }
 
 // Every value of the category is resolved (a dead one fails); the maker, when
-// the document has one, turns the values it accepts into typed resources.
+// the document has one, turns the values it accepts into typed resources. A
+// value already being realized (a resource that leads back to the catalog or
+// page tree node naming it, or to itself) is left as read: it is no resource
+// of that kind, and the node holding it stays readable.
 void RealizeCategory(ObjectTable* doc, CPDFDict& resources, const CategoryRule& rule) {
   CPDFObject* value = resources.GetValue(doc, rule.name);
   if (!value) {
@@ -45,7 +48,7 @@ void RealizeCategory(ObjectTable* doc, CPDFDict& resources, const CategoryRule& 
   if (!category) return;
   const ResourceMakers* makers = doc ? doc->Makers() : nullptr;
   ResourceMaker maker = makers ? makers->*rule.slot : nullptr;
-  RealizeValues(doc, *category, rule.mask, [maker](ObjectTable* d, CPDFObject* v) -> CPDFObject* {
+  RealizeValues(doc, *category, rule.mask | kShareable, [maker](ObjectTable* d, CPDFObject* v) -> CPDFObject* {
     if (!maker) return nullptr;
     CPDFResource* made = maker(d, v, -1);
     if (!made) return nullptr;

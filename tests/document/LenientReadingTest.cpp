@@ -49,6 +49,46 @@ TEST(LenientReading, CatalogTypeAndReferencesToNothing) {
   }
 }
 
+// A resource that leads back to the node naming it, or that node naming
+// itself, is no resource of its kind; the tree around it still reads. Found
+// by fuzzing: a page tree node whose inherited font was the catalog made
+// every open of the file fail.
+TEST(LenientReading, ResourcesThatLeadBackToTheirNode) {
+  struct Case {
+    const char* name;
+    std::string pages;
+    std::string page;
+  } cases[] = {
+      {"node's font is the catalog", "<< /Type /Pages /Kids [3 0 R] /Count 1 /Resources << /Font << /F1 1 0 R >> >> >>",
+       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>"},
+      {"node's font is the node", "<< /Type /Pages /Kids [3 0 R] /Count 1 /Resources << /Font << /F1 2 0 R >> >> >>",
+       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>"},
+      {"node's resources are the catalog", "<< /Type /Pages /Kids [3 0 R] /Count 1 /Resources 1 0 R >>",
+       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>"},
+      {"page's resources are the page", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources 3 0 R >>"},
+      {"page's font is the page", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> >> >>"},
+  };
+  ScratchDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PdfBuilder pdf;
+    pdf.Object(1, 0, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.Object(2, 0, c.pages);
+    pdf.Object(3, 0, c.page);
+    pdf.Section("/Root 1 0 R", 4);
+    std::string path = dir.Write("loop.pdf", pdf.Text());
+    CPDFDoc doc;
+    if (!doc.Open(nullptr, path.c_str(), nullptr)) {
+      ADD_FAILURE() << "does not open: " << Describe(doc.GetError());
+      continue;
+    }
+    EXPECT_EQ(doc.GetPageCount(), 1) << Describe(doc.GetError());
+    EXPECT_NE(doc.GetPage(0), nullptr) << Describe(doc.GetError());
+  }
+}
+
 }  // namespace
 }  // namespace koyo
 
