@@ -195,14 +195,14 @@ CPDFDoc::ReadResult CPDFDoc::ReadAndCheck(const char* password) {
   } catch (const CPDFException& failure) {
     if (error_.IsEmpty()) error_ = failure;
   }
-  // A file without a header whose sections do not read either is one
-  // without a header first.
-  if (!headerFailure_.IsEmpty()) error_ = headerFailure_;
-  // An encrypted file is no clearer when searched. A file without a header
-  // is searched as a damaged one when recovery is on, as readers do; when
-  // nothing is found it stays "no PDF file".
-  if (error_.Module == "CPDFHeader" && !recoverDamaged_) return ReadResult::kRefused;
+  // An encrypted file is no clearer when searched, and its own failure says
+  // more than a missing header does.
   if (structure && GetTrailer() && GetTrailer()->GetDict().HasKey("Encrypt")) return ReadResult::kRefused;
+  // A file without a header whose sections do not read either is one
+  // without a header first. It is searched as a damaged one when recovery
+  // is on, as readers do; when nothing is found it stays "no PDF file".
+  if (!headerFailure_.IsEmpty()) error_ = headerFailure_;
+  if (error_.Module == "CPDFHeader" && !recoverDamaged_) return ReadResult::kRefused;
   return ReadResult::kDamaged;
 }
 

@@ -1,6 +1,7 @@
 // The tool's reason for a refused file, from the record a real open leaves:
 // an encrypted file reads as encrypted whether its structure was read at
-// once or only by a search of the damaged file.
+// once or only by a search of the damaged file, and with or without a
+// header.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,6 +22,9 @@ std::string Document(const std::string& trailerEntries, bool tableBroken) {
   return text;
 }
 
+// text with its header made unreadable, every offset kept.
+std::string WithoutHeader(std::string text) { return text.replace(0, 5, "%XYZ-"); }
+
 TEST(FailureReason, EncryptedFilesSaySoEvenWhenDamaged) {
   const std::string zeros = "<" + std::string(64, '0') + ">";
   // Check strings of zeros match no password: the file needs one.
@@ -34,6 +38,8 @@ TEST(FailureReason, EncryptedFilesSaySoEvenWhenDamaged) {
   } cases[] = {
       {"encrypted", Document("/Root 1 0 R " + standard, false), "encrypted, no password given"},
       {"encrypted, table broken", Document("/Root 1 0 R " + standard, true), "encrypted, no password given"},
+      {"encrypted, no header", WithoutHeader(Document("/Root 1 0 R " + standard, false)),
+       "encrypted, no password given"},
       {"unknown handler, table broken", Document("/Root 1 0 R " + other, true),
        "encrypted with a method this tool cannot read"},
       {"no catalog", "%PDF-1.4\n1 0 obj\n<< /Type /Pages /Kids [] /Count 0 >>\nendobj\n%%EOF\n",
