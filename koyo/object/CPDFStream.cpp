@@ -409,13 +409,29 @@ std::unique_ptr<CPDFStream> CPDFStream::ReadBody(ObjectTable* doc, StreamLoad& i
   return stream;
 }
 
+bool CPDFStream::LengthNamesNothing(const CPDFObjRef& ref) const {
+  if (!HasKey("Length")) return true;
+  // A reference that did not resolve names a free or missing object when
+  // its load left no failure behind (a Length that leads back into its own
+  // stream does).
+  CPDFException* record = doc_ ? doc_->ErrorRecord() : nullptr;
+  return ref.IsValid() && record && record->IsEmpty();
+}
+
 void CPDFStream::NormalizeEntries(StreamLoad& in) {
   const int64_t mark = in.Tell();
   try {
     CPDFObjRef ref;
     CPDFObject* length = GetValue(doc_, "Length", &ref);
-    if (!length) throw CPDFException(kModule, kSerialize, CPDFException::kInternal, "");
-    if (length->IsDefined() && length->GetType() == kNumber) {
+    if (!length && !LengthNamesNothing(ref)) throw CPDFException(kModule, kSerialize, CPDFException::kInternal, "");
+    if (!length) {
+      // No Length, or one naming no object: readers take the body up to its
+      // "endstream", which is what was read, and so does the stream.
+      const int64_t found = InFile() ? fileLength_ : data_->Length();
+      if (!Insert("Length", new CPDFInt(ClampToInt32(found)))) {
+        throw CPDFException(kModule, kSerialize, CPDFException::kInternal, "");
+      }
+    } else if (length->IsDefined() && length->GetType() == kNumber) {
       auto* number = static_cast<CPDFNumber*>(length);
       auto value = std::make_unique<CPDFInt>();
       value->SetBoth(number->GetInt(), number->GetReal());

@@ -109,8 +109,12 @@ private:
   // Sets Length to n (telling the document when Length is indirect).
   bool UpdateLength(int64_t n);
   // Length and F of a stream just read: a number read for Length becomes an
-  // integer, a FileSpec dictionary becomes its typed object.
+  // integer (a missing one, or one naming no object, the body's length), a
+  // FileSpec dictionary becomes its typed object.
   void NormalizeEntries(StreamLoad& in);
+  // True when the stream has no Length, or a reference (ref) to a free or
+  // missing object in its place.
+  bool LengthNamesNothing(const CPDFObjRef& ref) const;
   void DropWindow() const {
     fileOffset_ = fileLength_ = -1;
     unsettled_ = false;

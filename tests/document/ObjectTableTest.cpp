@@ -329,5 +329,20 @@ TEST_F(ObjectTable, StreamWithIndirectLengthLoadsAndASelfReferenceFails) {
   EXPECT_TRUE(after->IsType(CPDFObject::kString));
 }
 
+// A Length naming a free or missing object reads as null, as the format
+// says: the body runs to its "endstream" and gives the Length.
+TEST_F(ObjectTable, StreamWhoseLengthNamesNoObjectTakesItsBody) {
+  PdfBuilder pdf;
+  AddMinimalDocument(pdf);
+  pdf.Object(4, 0, "<< /Length 9 0 R >>\nstream\nhello\nendstream");
+  pdf.Section("/Root 1 0 R", 5);
+  OpenText(pdf.Text());
+  auto* stream = dynamic_cast<CPDFStream*>(doc_.GetObj(CPDFObjRef(4, 0)));
+  ASSERT_NE(stream, nullptr) << Describe(doc_.GetError());
+  EXPECT_EQ(std::string(stream->GetData(), static_cast<size_t>(stream->GetSize())), "hello\n");
+  ASSERT_TRUE(stream->Get_Length()->IsType(CPDFObject::kInt));
+  EXPECT_EQ(static_cast<CPDFNumber*>(stream->Get_Length())->GetInt(), 6);
+}
+
 }  // namespace
 }  // namespace koyo

@@ -81,8 +81,7 @@ TEST(CPDFStreamTest, ReadingFailures) {
       {"<</Length 3>>stream\nabc\nendstream", kFormat, "ioerror"},
       {"<</Length 3>>stream\nabc\nendstream x", kFormat, "ioerror"},
       {"<</Length 3>>stream\nabc", kFormat, "ioerror"},
-      // The Length entry must be there; a reference cannot be resolved without a document.
-      {"<</L 3>>stream\nabc\nendstream endobj", CPDFException::kInternal, ""},
+      // A reference cannot be resolved without a document.
       {"<</Length 8 0 R>>stream\nabc\nendstream endobj", CPDFException::kInternal, ""},
   };
   for (const Case& c : cases) {
@@ -136,6 +135,24 @@ TEST(CPDFStreamTest, LengthIsNormalizedButNotCorrected) {
   doc.flushing = true;
   obj = Parse("<</Length 3>>stream\nabcendstream\nendobj", &doc);
   EXPECT_EQ(AsStream(obj).Get_Length()->GetType(), CPDFObject::kNumber);
+}
+
+// A stream whose Length is missing or names no object is read as readers
+// read it: its body runs to the "endstream" that closes it, and it gets that
+// Length, so that a copy written out is whole.
+TEST(CPDFStreamTest, WithoutUsableLengthTheBodyFoundGivesIt) {
+  FileDoc doc;
+  const char* text = "<</Filter /X>>stream\nabc\nendstream endobj";
+  for (FileDoc* in : {static_cast<FileDoc*>(nullptr), &doc}) {
+    auto obj = Parse(text, in);
+    auto& s = AsStream(obj);
+    EXPECT_EQ(Data(s), "abc\n");
+    CPDFObject* length = s.Get_Length();
+    ASSERT_TRUE(length && length->IsType(CPDFObject::kAnyNumber));
+    EXPECT_EQ(static_cast<CPDFNumber*>(length)->GetInt(), 4);
+  }
+  auto obj = Parse(text, &doc);
+  EXPECT_NE(Written(obj.get()).find("/Length 4\r\n"), std::string::npos) << Written(obj.get());
 }
 
 TEST(CPDFStreamTest, WritingAddsLineEndOnlyWhenNeeded) {
