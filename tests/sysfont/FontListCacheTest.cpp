@@ -325,10 +325,12 @@ TEST_F(FaceRecordCacheTest, AChangedFontFileIsReadAgain) {
   EXPECT_EQ(Run().second, 0u);
 
   // Overwritten in place by another face (the folder unchanged, so the listing
-  // still holds): its metrics are the new file's, not the cached ones.
+  // still holds): its metrics are the new file's, not the cached ones. The
+  // folder is left alone: setting its time changes its ctime, which makes
+  // the listing be read again, and fontconfig's own cache of the folder then
+  // answers by whether its time landed on the same second as before.
   WriteAll(gothic, ReadAll(std::string(KOYO_FIXTURE_FONTS) + "/kfpgothic.ttf"));
   Age(gothic, 4000);
-  Age(fonts_, 3600);
   auto [replaced, openedReplaced] = Run();
   EXPECT_GT(openedReplaced, 0u);
   EXPECT_NE(replaced, before);
