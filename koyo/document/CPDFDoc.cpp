@@ -91,6 +91,7 @@ void CPDFDoc::Close() {
   pendingReady_ = nullptr;
   incremental_ = 0;
   recovered_ = false;
+  searchingCatalog_ = false;
   headerFailure_.Clear();
   pageTreeMended_ = false;
   searched_ = false;

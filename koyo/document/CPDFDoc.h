@@ -329,6 +329,9 @@ private:
   bool keepOutputOnClose_ = false;
   bool recoverDamaged_ = false;
   bool recovered_ = false;
+  // While recovery looks for the catalog, objects are read strictly: what it
+  // loads then is marked changed only once the update's section exists.
+  bool searchingCatalog_ = false;
   // Why the header could not be read, when recovery read on without it.
   CPDFException headerFailure_;
   bool pageTreeMended_ = false;

@@ -156,10 +156,11 @@ std::unique_ptr<CPDFObject> CPDFDoc::LoadObjIn(const CPDFObjRef& ref, int64_t of
   }
   // A writer that left "endobj" out still wrote the whole value: readers
   // take it when what follows can only come after an object. In a file read
-  // by its objects (already damaged), a whole value is taken whatever
-  // follows it, as readers take it.
+  // by its objects (already damaged), or read with damage recovered, a whole
+  // value is taken whatever follows it, as readers take it, and the update
+  // writes it again without what followed.
   if (!ReadObjectEnd(in, token, sizeof token, obj->GetType() != CPDFObject::kStream)) {
-    if (!recovered_) {
+    if (!recovered_ && (!recoverDamaged_ || searchingCatalog_)) {
       if (!*token) fail("ioerror");
       badToken(token);
     }

@@ -215,11 +215,13 @@ void CPDFDoc::RecoverIn() {
   // first finds no catalog and its page tree; it takes a catalog whose page
   // tree cannot be read (that is mended when the pages are asked for).
   bool last = false;
+  searchingCatalog_ = true;
   while (!RecoverFrom(bytes, found, last)) {
     if (last) Fail(found.objects.empty() ? "no objects found" : "no document catalog found");
     TakeHidden(bytes, found);
     last = true;
   }
+  searchingCatalog_ = false;
   CPDFXRef& section = *xrefs_.back();
   if (section.Count() >= INT32_MAX) Fail("an object number beyond the 32-bit range");
   trailers_.back()->GetDict().Insert("Size", new CPDFInt(section.Count() + 1));

@@ -141,6 +141,41 @@ TEST(LenientReading, MissingEndobjAndHeader) {
   }
 }
 
+// A file whose tables read, with an object whose value ends early and junk
+// after it before "endobj" (a dictionary closed too soon): readers take the
+// value and drop the rest, and the update writes it readable, so the result
+// reads strictly.
+TEST(LenientReading, ObjectFollowedByJunkInAFileReadByItsTables) {
+  const std::string objects =
+      "1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"
+      "2 0 obj\n<< /Type /Pages /Kids [3 0 R] /Count 1 >>\nendobj\n"
+      "3 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >> /Rotate 0 /Type /Page >>\nendobj\n";
+  PdfBuilder pdf("%PDF-1.4\n");
+  for (int n = 1; n <= 3; ++n) {
+    pdf.Use(n, 0, pdf.Offset() + static_cast<int64_t>(objects.find(std::to_string(n) + " 0 obj")));
+  }
+  pdf.Raw(objects);
+  pdf.Section("/Root 1 0 R", 4);
+  ScratchDir dir;
+  const std::string path = dir.Write("j.pdf", pdf.Text());
+  {
+    CPDFDoc strict;
+    ASSERT_TRUE(strict.Open(nullptr, path.c_str(), nullptr)) << Describe(strict.GetError());
+    EXPECT_EQ(strict.GetPage(0), nullptr);
+    EXPECT_EQ(strict.GetError().Factor, "invalidtoken: /") << Describe(strict.GetError());
+  }
+  {
+    CPDFDoc doc;
+    doc.SetRecoverDamaged(true);
+    ASSERT_TRUE(doc.Open(nullptr, path.c_str(), nullptr)) << Describe(doc.GetError());
+    ASSERT_NE(doc.GetPage(0), nullptr) << Describe(doc.GetError());
+    ASSERT_TRUE(doc.Save(path.c_str(), true, false) && doc.Flush()) << Describe(doc.GetError());
+  }
+  CPDFDoc strict;
+  ASSERT_TRUE(strict.Open(nullptr, path.c_str(), nullptr)) << Describe(strict.GetError());
+  EXPECT_NE(strict.GetPage(0), nullptr) << Describe(strict.GetError());
+}
+
 TEST(LenientReading, AFileWithNoHeaderAndNoObjectsIsNoPdfFile) {
   ScratchDir dir;
   const std::string path = dir.Write("n.pdf", "just some text\nwith no objects at all\n");
