@@ -2,6 +2,7 @@
 // optional deleter that the array calls for every element it drops. Capacity
 // is always a multiple of the growth step 10.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -62,12 +63,12 @@ public:
   }
 
   bool Push_Back(T element) {
-    if (count_ == std::numeric_limits<int32_t>::max() || !Reserve(count_ + 1)) return false;
+    if (!RoomForOne()) return false;
     data_[count_++] = element;
     return true;
   }
   bool Push_Front(T element) {
-    if (count_ == std::numeric_limits<int32_t>::max() || !Reserve(count_ + 1)) return false;
+    if (!RoomForOne()) return false;
     std::memmove(static_cast<void*>(data_ + 1), data_, static_cast<size_t>(count_) * sizeof(T));
     data_[0] = element;
     ++count_;
@@ -133,6 +134,18 @@ public:
   const T* end() const { return data_ + count_; }
 
 protected:
+  // Room for one more element. A full array doubles its capacity (still a
+  // multiple of the step), so an array filled one element at a time is
+  // copied a logarithmic number of times, not once per step.
+  bool RoomForOne() {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    if (count_ < capacity_) return true;
+    if (count_ == kMax) return false;
+    int32_t wanted = count_ + 1;
+    if (capacity_ > 0 && step_ > 0 && capacity_ <= (kMax - step_) / 2) wanted = std::max(wanted, capacity_ * 2);
+    return Reserve(wanted);
+  }
+
   Deleter deleter_ = nullptr;
   int32_t step_ = 10;
   T* data_ = nullptr;

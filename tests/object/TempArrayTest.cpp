@@ -29,6 +29,33 @@ TEST_F(TempArrayTest, CapacityGrowsInStepsOfTen) {
   EXPECT_EQ(Items(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
 }
 
+// Filled one element at a time, a large array is copied a logarithmic number
+// of times (an array of 400 000 nulls in one object took seconds when every
+// step of ten copied the whole array), and its capacity stays a multiple of
+// the step.
+TEST_F(TempArrayTest, FillingALargeArrayGrowsGeometrically) {
+  int32_t growths = 0;
+  for (int i = 0; i < 400000; ++i) {
+    const int32_t before = a.Capacity();
+    ASSERT_TRUE(a.Push_Back(i));
+    if (a.Capacity() != before) {
+      ++growths;
+      ASSERT_EQ(a.Capacity() % 10, 0) << a.Capacity();
+    }
+  }
+  EXPECT_EQ(a.Count(), 400000);
+  EXPECT_LE(growths, 20);
+  EXPECT_EQ(a.begin()[0], 0);
+  EXPECT_EQ(a.end()[-1], 399999);
+  // A full array pushed at its front grows the same way.
+  while (a.Count() < a.Capacity()) ASSERT_TRUE(a.Push_Back(0));
+  const int32_t full = a.Capacity();
+  ASSERT_TRUE(a.Push_Front(-1));
+  EXPECT_EQ(a.Capacity(), 2 * full);
+  EXPECT_EQ(a.begin()[0], -1);
+  EXPECT_EQ(a.begin()[1], 0);
+}
+
 TEST_F(TempArrayTest, PushFrontShiftsEverything) {
   Fill(10);
   ASSERT_TRUE(a.Push_Front(-1));
