@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "koyo/platform/FileCopy.h"
 #include "koyo/platform/Files.h"
 #include "koyo/platform/Format.h"
+#include "koyo/platform/Locale.h"
 #include "koyo/platform/MappedFile.h"
 #include "koyo/platform/SystemError.h"
 
@@ -266,6 +268,20 @@ TEST(PlatformError, TextsOfErrorNumbers) {
   EXPECT_EQ(ErrorText(ENOENT), std::strerror(ENOENT));
   errno = EACCES;
   EXPECT_EQ(LastErrorText(), std::strerror(EACCES));
+}
+
+// The library's text needs character types, system messages and number
+// formatting from the Japanese locale; the other categories are not loaded.
+TEST(PlatformLocale, SetsTextMessagesAndNumbersToOneJapaneseLocale) {
+  ASSERT_NE(std::setlocale(LC_ALL, "C"), nullptr);
+  ASSERT_TRUE(SelectJapaneseLocale()) << "none of ja_JP.SJIS, ja_JP.UTF-8, C.UTF-8 is installed";
+  const std::string ctype = std::setlocale(LC_CTYPE, nullptr);
+  EXPECT_TRUE(ctype == "ja_JP.SJIS" || ctype == "ja_JP.UTF-8" || ctype == "C.UTF-8") << ctype;
+  EXPECT_EQ(std::setlocale(LC_MESSAGES, nullptr), ctype);
+  EXPECT_EQ(std::setlocale(LC_NUMERIC, nullptr), ctype);
+  EXPECT_STREQ(std::localeconv()->decimal_point, ".");
+  for (int untouched : {LC_COLLATE, LC_TIME, LC_MONETARY}) EXPECT_STREQ(std::setlocale(untouched, nullptr), "C");
+  std::setlocale(LC_ALL, "C");
 }
 
 }  // namespace
