@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "koyo/platform/FileCopy.h"
+#include "koyo/platform/FileView.h"
 #include "koyo/platform/Files.h"
 #include "koyo/platform/Format.h"
 #include "koyo/platform/Locale.h"
@@ -245,6 +246,22 @@ TEST_F(PlatformFiles, DeleteOnCloseLeavesNoFile) {
     ASSERT_TRUE(m.OpenTemp(dir_.c_str(), "lp", 4096, 0, false, true));
   }  // the destructor closes
   EXPECT_EQ(Names(), std::vector<std::string>{"kept"});
+}
+
+TEST_F(PlatformFiles, FileViewMapsWholeRegularFilesUpToALimit) {
+  const std::string text = std::string(5000, 'a') + "end";
+  Write(Path("f"), text);
+  Write(Path("empty"), "");
+  FileView view;
+  ASSERT_TRUE(view.Open(Path("f"), 5003));
+  EXPECT_EQ(view.Bytes(), text);
+  ASSERT_TRUE(view.Open(Path("empty"), 5003));  // a new file replaces the old view
+  EXPECT_TRUE(view.Bytes().empty());
+  EXPECT_FALSE(view.Open(Path("f"), 5002));
+  EXPECT_TRUE(view.Bytes().empty());
+  EXPECT_FALSE(view.Open(Path("missing"), 5003));
+  EXPECT_FALSE(view.Open(dir_.string(), 1 << 20));
+  EXPECT_TRUE(view.Bytes().empty());
 }
 
 TEST(PlatformFormat, BoundedFormattingCutsLongText) {
