@@ -108,7 +108,7 @@ def main():
         % (len(faces), len(names), len(cmaps))),
         '#include "koyo/sysfont/JapaneseFamilyData.h"', "",
         "namespace koyo::sysfont_data {", "",
-        "const FamilyName kFamilyNames[] = {",
+        "constinit const FamilyName kFamilyNames[] = {",
         "\n".join("    %s," % n for n in names),
         "};",
         "const size_t kFamilyNameCount = %d;" % len(names), "",

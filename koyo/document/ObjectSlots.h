@@ -1,8 +1,11 @@
 // A table of values by object number (0..INT32_MAX), walked in ascending
-// number. The numbers are split into three levels of fixed-size blocks that
-// are allocated when a value first lands in them: a dense run of numbers costs
-// about one value each and a lookup is three array steps, while a few huge,
-// scattered numbers cost a few small blocks and nothing for the gaps.
+// number. The numbers are split into three levels of blocks that are allocated
+// when a value first lands in them: a dense run of numbers costs about one
+// value each and a lookup is three array steps, while a few huge, scattered
+// numbers cost a few small blocks and nothing for the gaps. The upper two
+// levels grow only as far as the numbers stored, so a small file's table is a
+// leaf of 256 values and two short lists, not 32 KB of blocks zeroed page by
+// page.
 #pragma once
 #include <array>
 #include <cstddef>
@@ -16,9 +19,9 @@ namespace koyo {
 
 template <class T>
 class ObjectSlots {
-  // Number bits: 11 for the top level, 11 for the middle, 9 for the leaf.
-  static constexpr int kLeafBits = 9;
-  static constexpr int kMiddleBits = 11;
+  // Number bits: 11 for the top level, 12 for the middle, 8 for the leaf.
+  static constexpr int kLeafBits = 8;
+  static constexpr int kMiddleBits = 12;
   static constexpr int32_t kLeafSize = 1 << kLeafBits;
   static constexpr int32_t kMiddleSize = 1 << kMiddleBits;
   static constexpr int32_t kLeafMask = kLeafSize - 1;
@@ -29,8 +32,8 @@ class ObjectSlots {
     int32_t used = 0;  // values present
   };
   struct Middle {
-    std::array<std::unique_ptr<Leaf>, kMiddleSize> leaves;
-    int32_t used = 0;  // leaves present
+    std::vector<std::unique_ptr<Leaf>> leaves;  // up to kMiddleSize, grown as needed
+    int32_t used = 0;                           // leaves present
   };
 
 public:
@@ -76,7 +79,9 @@ public:
     if (number < 0) return nullptr;
     const size_t top = static_cast<size_t>(number) >> (kLeafBits + kMiddleBits);
     if (top >= top_.size() || !top_[top]) return nullptr;
-    Leaf* leaf = top_[top]->leaves[(number >> kLeafBits) & kMiddleMask].get();
+    const std::vector<std::unique_ptr<Leaf>>& leaves = top_[top]->leaves;
+    const size_t index = static_cast<size_t>((number >> kLeafBits) & kMiddleMask);
+    Leaf* leaf = index < leaves.size() ? leaves[index].get() : nullptr;
     if (!leaf) return nullptr;
     std::optional<T>& value = leaf->values[number & kLeafMask];
     return value ? &*value : nullptr;
@@ -91,7 +96,9 @@ public:
     if (top >= top_.size()) top_.resize(top + 1);
     std::unique_ptr<Middle>& middle = top_[top];
     if (!middle) middle = std::make_unique<Middle>();
-    std::unique_ptr<Leaf>& leaf = middle->leaves[(number >> kLeafBits) & kMiddleMask];
+    const size_t index = static_cast<size_t>((number >> kLeafBits) & kMiddleMask);
+    if (index >= middle->leaves.size()) middle->leaves.resize(index + 1);
+    std::unique_ptr<Leaf>& leaf = middle->leaves[index];
     if (!leaf) {
       leaf.reset(new Leaf);
       ++middle->used;
@@ -156,7 +163,8 @@ private:
       if (from < topBase) from = topBase;
       const Middle* middle = top_[top].get();
       if (!middle) continue;
-      for (int32_t l = static_cast<int32_t>((from >> kLeafBits) & kMiddleMask); l < kMiddleSize; ++l) {
+      const auto leafCount = static_cast<int32_t>(middle->leaves.size());
+      for (int32_t l = static_cast<int32_t>((from >> kLeafBits) & kMiddleMask); l < leafCount; ++l) {
         const int64_t leafBase = topBase + (static_cast<int64_t>(l) << kLeafBits);
         if (from < leafBase) from = leafBase;
         const Leaf* leaf = middle->leaves[static_cast<size_t>(l)].get();

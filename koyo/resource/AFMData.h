@@ -7,8 +7,12 @@
 
 namespace koyo::resource_data {
 
+// A glyph's name is held in the row rather than pointed at: a table of
+// pointers would be rewritten by the loader in every process that starts, a
+// page fault per page, whether or not any font is measured. The array holds
+// the longest name of the generated rows.
 struct AFMGlyphRow {
-  const char* name;
+  char name[15];
   int16_t code;  // -1 when unencoded
   int16_t wx;
   int16_t bbox[4];

@@ -449,7 +449,17 @@ int CompatibilityRank(uint16_t unicode) {
 }  // namespace
 
 void CMapFile::BuildUnicodeOfCID() {
-  unicodeOfCID_ = std::make_unique<std::vector<uint16_t>>(0x10000, 0);
+  // The table reaches the highest CID mapped, not every 16-bit CID: the
+  // built-in CMaps stop near 9000, and each page of an unused tail would
+  // still be zeroed.
+  uint32_t size = 0;
+  for (const CMapFile* cmap = this; cmap; cmap = cmap->used_.get()) {
+    for (const CMapRange& r : cmap->cid_) {
+      if (r.length != 2 || r.high < r.low) continue;
+      size = std::max(size, std::min<uint32_t>(r.firstCID + (r.high - r.low), 0xFFFF) + 1);
+    }
+  }
+  unicodeOfCID_ = std::make_unique<std::vector<uint16_t>>(size, 0);
   std::vector<uint16_t>& best = *unicodeOfCID_;
   for (const CMapFile* cmap = this; cmap; cmap = cmap->used_.get()) {
     for (const CMapRange& r : cmap->cid_) {
@@ -469,7 +479,8 @@ size_t CMapFile::CIDToUnicode(unsigned char* out, size_t outSize, const unsigned
   if (!unicodeOfCID_) BuildUnicodeOfCID();
   size_t written = 0;
   for (size_t i = 0; i + 1 < length && written + 2 <= outSize; i += 2) {
-    const uint16_t unicode = (*unicodeOfCID_)[static_cast<uint16_t>(cids[i] << 8 | cids[i + 1])];
+    const size_t cid = static_cast<size_t>(cids[i] << 8 | cids[i + 1]);
+    const uint16_t unicode = cid < unicodeOfCID_->size() ? (*unicodeOfCID_)[cid] : 0;
     if (unicode == 0) continue;
     out[written++] = static_cast<unsigned char>(unicode >> 8);
     out[written++] = static_cast<unsigned char>(unicode & 0xFF);

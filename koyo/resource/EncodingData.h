@@ -6,9 +6,12 @@
 
 namespace koyo::resource_data {
 
+// The name is held in the pair, not pointed at: a list of pointers would be
+// rewritten by the loader at every start of a process, a page fault per page.
+// The array holds the longest name of the generated lists.
 struct EncodingPair {
   uint8_t code;
-  const char* name;
+  char name[20];
 };
 
 struct NamedEncoding {

@@ -23,7 +23,7 @@ size_t RangeIndex::Find(uint16_t value) const {
   while (it != entries_.begin()) {
     --it;
     if (it->maxHigh < value) break;
-    if (it->high >= value && it->low <= value) best = std::min(best, it->position);
+    if (it->high >= value && it->low <= value) best = std::min(best, static_cast<size_t>(it->position));
   }
   return best;
 }

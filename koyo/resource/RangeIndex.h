@@ -14,8 +14,11 @@ public:
   template <typename Range, typename Low, typename High, typename Include>
   void Build(const std::vector<Range>& list, Low low, High high, Include include) {
     entries_.clear();
+    size_t count = 0;
+    for (const Range& range : list) count += include(range) ? 1 : 0;
+    entries_.reserve(count);
     for (size_t i = 0; i < list.size(); ++i) {
-      if (include(list[i])) entries_.push_back(Entry{low(list[i]), high(list[i]), i, 0});
+      if (include(list[i])) entries_.push_back(Entry{low(list[i]), high(list[i]), static_cast<uint32_t>(i), 0});
     }
     Finish();
   }
@@ -26,10 +29,12 @@ public:
   static constexpr size_t npos = static_cast<size_t>(-1);
 
 private:
+  // 12 bytes. A position fits 32 bits: each range takes several bytes of CMap
+  // text, and no CMap read is anywhere near 4 G ranges long.
   struct Entry {
     uint16_t low;
     uint16_t high;
-    size_t position;
+    uint32_t position;
     uint16_t maxHigh;  // highest high of this entry and all before it in low order
   };
   void Finish();

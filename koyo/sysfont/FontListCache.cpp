@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "koyo/platform/FileView.h"
 #include "koyo/sysfont/CodePage.h"
 
 namespace koyo {
@@ -282,26 +283,6 @@ FontFaceEntry ReadFace(Reader& r) {
   return face;
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  struct stat st;
-  std::optional<std::string> bytes;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxFileSize) {
-    std::string data(static_cast<size_t>(st.st_size), '\0');
-    size_t got = 0;
-    while (got < data.size()) {
-      const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      got += static_cast<size_t>(n);
-    }
-    if (got == data.size()) bytes = std::move(data);
-  }
-  ::close(fd);
-  return bytes;
-}
-
 // Makes `dir` and its missing parents (mode 0700 for the ones made).
 bool MakeDirectories(const std::string& dir) {
   struct stat st;
@@ -445,8 +426,11 @@ std::vector<FontFaceEntry> CachedFontFaces(const std::string& cachePath, bool* f
   if (kept) kept->reset();
   const std::string environment = FontListEnvironment();
   if (!cachePath.empty()) {
-    if (std::optional<std::string> bytes = ReadWholeFile(cachePath)) {
-      auto cached = DecodeFontList(*bytes);
+    // Mapped, not read: the file is only ever replaced by rename, and its
+    // pages then come from the page cache instead of being copied into new
+    // heap pages.
+    if (platform::FileView file; file.Open(cachePath, kMaxFileSize)) {
+      auto cached = DecodeFontList(file.Bytes());
       if (cached && StampStillHolds(cached->first, environment)) {
         if (fromCache) *fromCache = true;
         if (kept) *kept = std::move(cached->first);

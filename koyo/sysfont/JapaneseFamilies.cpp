@@ -39,7 +39,7 @@ const std::map<std::string, size_t>& FamilyIndex() {
     std::span<const JapaneseFamily> families = JapaneseFamilies();
     for (size_t i = 0; i < families.size(); ++i) {
       for (const FamilyName& name : families[i].names) {
-        std::string key = CanonicalFontName(name.bytes);
+        std::string key = CanonicalFontName(name.bytes());
         if (!key.empty()) keys.emplace(std::move(key), i);
       }
     }

@@ -25,9 +25,22 @@ enum class NameForm : uint8_t {
 
 namespace sysfont_data {
 
+// A name's bytes are held in the row rather than pointed at: a table of
+// pointers would be rewritten by the loader at every start of a process, a
+// page fault per page, whether or not a stand-in is looked for. The array
+// holds the longest name of the table (a longer one does not compile).
 struct FamilyName {
+  static constexpr size_t kMaxBytes = 34;
+
+  constexpr FamilyName(NameForm nameForm, std::string_view text)
+      : form(nameForm), length(static_cast<uint8_t>(text.size())) {
+    for (size_t i = 0; i < text.size(); ++i) data[i] = text[i];
+  }
+  constexpr std::string_view bytes() const { return std::string_view(data, length); }
+
   NameForm form;
-  std::string_view bytes;
+  uint8_t length;
+  char data[kMaxBytes]{};
 };
 
 struct FamilyRow {

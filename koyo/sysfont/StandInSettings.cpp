@@ -5,6 +5,8 @@
 #include <cstring>
 #include <fstream>
 
+#include <unistd.h>
+
 namespace koyo {
 
 namespace {
@@ -41,6 +43,13 @@ bool ParseStandInPair(const std::string& text, std::pair<std::string, std::strin
 }
 
 void ReadStandInFile(const std::string& path, StandInSettings& out, std::vector<std::string>& problems) {
+  // Usually there is no such file: find that out without a stream, whose
+  // first construction sets up the C++ locale (tens of page faults).
+  errno = 0;
+  if (::access(path.c_str(), F_OK) != 0) {
+    if (errno != ENOENT && errno != ENOTDIR) problems.push_back(path + ": " + std::strerror(errno));
+    return;
+  }
   errno = 0;
   std::ifstream in(path);
   if (!in) {

@@ -145,9 +145,9 @@ std::vector<SystemFontCatalog::StandInRow> SystemFontCatalog::ListStandIns() {
   for (const JapaneseFamily& family : JapaneseFamilies()) {
     std::optional<size_t> installed;
     for (const sysfont_data::FamilyName& name : family.names) {
-      if ((installed = Installed(CanonicalFontName(name.bytes)))) break;
+      if ((installed = Installed(CanonicalFontName(name.bytes())))) break;
     }
-    row(std::string(family.englishName), installed ? installed : StandInFor(family.names[0].bytes.data(), nullptr));
+    row(std::string(family.englishName), installed ? installed : StandInFor(family.names[0].bytes().data(), nullptr));
   }
   for (const auto& [name, family] : overridesByName_) row(name, StandInFor(name.c_str(), nullptr));
   return rows;

@@ -45,7 +45,8 @@ def _path_bytes(path):
 
 def initialize(log_path=None, temp_dir=None):
     """Calls KanafixInitialize: the Japanese locale for this process (the C
-    library's; Python's own text encodings stay as they were), the log file
+    library's character types, messages and number formatting; Python's own
+    text encodings stay as they were), the log file
     that failures are appended to, and the folder for temporary files (None:
     unchanged, "": the system's). Only the first successful call has an
     effect; repair() makes it, without a log, when nobody did."""

@@ -27,10 +27,12 @@ void Fill(ObjectSlots<int>& slots, const std::vector<int32_t>& numbers) {
 }
 
 TEST(ObjectSlots, WalksInAscendingOrderWhateverTheInsertOrder) {
-  // Dense runs, block edges (leaf 512, middle 2^20) and the largest number,
-  // stored out of order.
-  const std::vector<int32_t> numbers = {INT32_MAX, 5, 0, 511, 512, 513, 1048575, 1048576, 4, 2000000000,
-                                        1023,      1, 1024, 3, 2, 1048577, INT32_MAX - 1};
+  // Dense runs, block edges (leaf 256, middle 2^20), a number beyond the
+  // leaves a middle block has so far, and the largest number, stored out of
+  // order.
+  const std::vector<int32_t> numbers = {INT32_MAX, 5,    0,   255,     256,     257,        511,
+                                        512,       513,  1048575, 1048576, 4,   2000000000, 1023,
+                                        1,         1024, 3,   2,       1048577, INT32_MAX - 1};
   ObjectSlots<int> slots;
   Fill(slots, numbers);
   std::set<int32_t> expected(numbers.begin(), numbers.end());
@@ -40,7 +42,7 @@ TEST(ObjectSlots, WalksInAscendingOrderWhateverTheInsertOrder) {
     ASSERT_NE(slots.Find(n), nullptr) << n;
     EXPECT_EQ(*slots.Find(n), n % 1000);
   }
-  for (int32_t n : {6, 510, 514, 1048574, 1048578, 1999999999, INT32_MAX - 2, -1, INT32_MIN}) {
+  for (int32_t n : {6, 254, 258, 510, 514, 1048574, 1048578, 1999999999, 2000000600, INT32_MAX - 2, -1, INT32_MIN}) {
     EXPECT_EQ(slots.Find(n), nullptr) << n;
   }
 }

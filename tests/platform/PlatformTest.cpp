@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -17,8 +18,10 @@
 #include <unistd.h>
 
 #include "koyo/platform/FileCopy.h"
+#include "koyo/platform/FileView.h"
 #include "koyo/platform/Files.h"
 #include "koyo/platform/Format.h"
+#include "koyo/platform/Locale.h"
 #include "koyo/platform/MappedFile.h"
 #include "koyo/platform/SystemError.h"
 
@@ -245,6 +248,22 @@ TEST_F(PlatformFiles, DeleteOnCloseLeavesNoFile) {
   EXPECT_EQ(Names(), std::vector<std::string>{"kept"});
 }
 
+TEST_F(PlatformFiles, FileViewMapsWholeRegularFilesUpToALimit) {
+  const std::string text = std::string(5000, 'a') + "end";
+  Write(Path("f"), text);
+  Write(Path("empty"), "");
+  FileView view;
+  ASSERT_TRUE(view.Open(Path("f"), 5003));
+  EXPECT_EQ(view.Bytes(), text);
+  ASSERT_TRUE(view.Open(Path("empty"), 5003));  // a new file replaces the old view
+  EXPECT_TRUE(view.Bytes().empty());
+  EXPECT_FALSE(view.Open(Path("f"), 5002));
+  EXPECT_TRUE(view.Bytes().empty());
+  EXPECT_FALSE(view.Open(Path("missing"), 5003));
+  EXPECT_FALSE(view.Open(dir_.string(), 1 << 20));
+  EXPECT_TRUE(view.Bytes().empty());
+}
+
 TEST(PlatformFormat, BoundedFormattingCutsLongText) {
   std::string longText(3000, 'w');
   char buf[64];
@@ -266,6 +285,20 @@ TEST(PlatformError, TextsOfErrorNumbers) {
   EXPECT_EQ(ErrorText(ENOENT), std::strerror(ENOENT));
   errno = EACCES;
   EXPECT_EQ(LastErrorText(), std::strerror(EACCES));
+}
+
+// The library's text needs character types, system messages and number
+// formatting from the Japanese locale; the other categories are not loaded.
+TEST(PlatformLocale, SetsTextMessagesAndNumbersToOneJapaneseLocale) {
+  ASSERT_NE(std::setlocale(LC_ALL, "C"), nullptr);
+  ASSERT_TRUE(SelectJapaneseLocale()) << "none of ja_JP.SJIS, ja_JP.UTF-8, C.UTF-8 is installed";
+  const std::string ctype = std::setlocale(LC_CTYPE, nullptr);
+  EXPECT_TRUE(ctype == "ja_JP.SJIS" || ctype == "ja_JP.UTF-8" || ctype == "C.UTF-8") << ctype;
+  EXPECT_EQ(std::setlocale(LC_MESSAGES, nullptr), ctype);
+  EXPECT_EQ(std::setlocale(LC_NUMERIC, nullptr), ctype);
+  EXPECT_STREQ(std::localeconv()->decimal_point, ".");
+  for (int untouched : {LC_COLLATE, LC_TIME, LC_MONETARY}) EXPECT_STREQ(std::setlocale(untouched, nullptr), "C");
+  std::setlocale(LC_ALL, "C");
 }
 
 }  // namespace

@@ -167,6 +167,31 @@ TEST(CMapConversion, OutputLimitIsKept) {
   EXPECT_EQ(code[2], 0xAA);
 }
 
+// CIDToUnicode reads a CID through the code that maps to it, up to the highest
+// CID the CMap maps: the last one of the last range still reads, one past it
+// and far past it read as nothing.
+TEST(CMapConversion, UnicodeOfCIDsUpToTheHighestMapped) {
+  const std::string body =
+      "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n"
+      "2 begincidrange\n<3042> <3044> 100\n<FF10> <FF12> 65533\nendcidrange\n";
+  CMapFile wide;
+  ASSERT_TRUE(wide.LoadData(body.data(), body.size(), true));
+  Bytes cids{0x00, 0x64, 0x00, 0x66, 0x00, 0x67, 0xFF, 0xFD, 0xFF, 0xFF};
+  Bytes out(cids.size());
+  out.resize(wide.CIDToUnicode(out.data(), out.size(), cids.data(), cids.size()));
+  EXPECT_EQ(out, (Bytes{0x30, 0x42, 0x30, 0x44, 0xFF, 0x10, 0xFF, 0x12}));
+
+  const std::string low =
+      "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n"
+      "1 begincidrange\n<3042> <3044> 100\nendcidrange\n";
+  CMapFile narrow;
+  ASSERT_TRUE(narrow.LoadData(low.data(), low.size(), true));
+  Bytes past{0x00, 0x66, 0x00, 0x67, 0x10, 0x00, 0xFF, 0xFF};
+  Bytes text(past.size());
+  text.resize(narrow.CIDToUnicode(text.data(), text.size(), past.data(), past.size()));
+  EXPECT_EQ(text, (Bytes{0x30, 0x44}));
+}
+
 const char kToUnicodeBody[] =
     "/CIDInit /ProcSet findresource begin\n"
     "begincmap\n"

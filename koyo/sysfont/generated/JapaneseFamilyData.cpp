@@ -9,7 +9,7 @@
 
 namespace koyo::sysfont_data {
 
-const FamilyName kFamilyNames[] = {
+constinit const FamilyName kFamilyNames[] = {
     {NameForm::kEnglish, std::string_view("MS Mincho", 9)},
     {NameForm::kPostScript, std::string_view("MS-Mincho", 9)},
     {NameForm::kJapaneseShiftJis, std::string_view("\202l\202r \226\276\222\251", 9)},

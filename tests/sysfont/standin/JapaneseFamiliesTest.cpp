@@ -61,8 +61,8 @@ TEST(JapaneseFamilies, EveryFormOfEveryFaceFindsItsClassAndPitch) {
       for (const Decoration& decoration : kDecorations) {
         // UTF-16 names hold NUL bytes: only whole and behind a byte order mark.
         if (name.form == NameForm::kJapaneseUtf16 && std::string_view(decoration.what) != "as is") continue;
-        if (decoration.ascii_only && !IsAscii(name.bytes)) continue;
-        const std::string written = decoration.apply(name.bytes);
+        if (decoration.ascii_only && !IsAscii(name.bytes())) continue;
+        const std::string written = decoration.apply(name.bytes());
         const JapaneseFamily* found = FindJapaneseFamily(written);
         ASSERT_NE(found, nullptr) << family.englishName << " as " << Printable(written) << " (" << decoration.what
                                   << ")";
@@ -71,7 +71,7 @@ TEST(JapaneseFamilies, EveryFormOfEveryFaceFindsItsClassAndPitch) {
         ++checked;
       }
       if (name.form == NameForm::kJapaneseUtf16) {
-        const std::string withMark = "\xFE\xFF" + std::string(name.bytes);
+        const std::string withMark = "\xFE\xFF" + std::string(name.bytes());
         const JapaneseFamily* found = FindJapaneseFamily(withMark);
         ASSERT_NE(found, nullptr) << family.englishName << " in UTF-16 with a byte order mark";
         EXPECT_EQ(found->fontClass, family.fontClass);
