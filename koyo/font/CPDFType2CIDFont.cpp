@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "koyo/object/CPDFInt.h"
+#include "koyo/object/IntBlock.h"
 #include "koyo/font/CIDWidthCache.h"
 #include "koyo/font/CPDFType0Font.h"
 #include "koyo/font/FontCall.h"
@@ -87,29 +88,30 @@ bool CPDFType2CIDFont::CreateWidths() {
     auto append = [&](CPDFArray& array, int32_t value) {
       AppendTo(doc, array, new CPDFInt(value), kModule, "CreateWidths");
     };
-    // Room for every element at once: the arrays would otherwise grow ten
-    // elements at a time.
     if (info->tmPitchAndFamily & kTmProportional) {
-      // The face's advances are read once and shared by all its fonts.
+      // The face's advances are read once and shared by all its fonts; each
+      // run of them becomes one block of integers.
       const std::vector<int32_t>& advances = services->GetCIDWidths(*info, name);
       std::span<const CIDWidthCache::Group> groups = CIDWidthCache::Groups();
+      // Room for every element at once: W would otherwise grow ten at a time.
       w->Reserve(w->Count() + 3 * static_cast<int32_t>(groups.size()));
-      auto next = advances.begin();
+      std::span<const int32_t> rest(advances);
       for (const CIDWidthCache::Group& group : groups) {
+        const auto size = static_cast<size_t>(group.high - group.low + 1);
+        std::span<const int32_t> run = rest.first(size);
+        rest = rest.subspan(size);
+        append(*w, group.firstCID);
         if (group.low == group.high) {
           append(*w, group.firstCID);
-          append(*w, group.firstCID);
-          append(*w, *next++);
+          append(*w, run[0]);
           continue;
         }
-        append(*w, group.firstCID);
         auto* widths = new CPDFArray;
-        widths->Reserve(group.high - group.low + 1);
         AppendTo(doc, *w, widths, kModule, "CreateWidths");
-        for (int32_t code = group.low; code <= group.high; ++code) append(*widths, *next++);
+        if (!AppendInts(*widths, run)) ThrowPDF(kModule, "CreateWidths", CPDFException::kInternal, "");
       }
-    } else {
-      for (int32_t value : kMonospacedW) append(*w, value);
+    } else if (!AppendInts(*w, kMonospacedW)) {
+      ThrowPDF(kModule, "CreateWidths", CPDFException::kInternal, "");
     }
     return true;
   });
