@@ -117,6 +117,11 @@ CPDFFontDesc* CPDFLib::GetStdFontDesc(const char* name) {
   return stdFontDescs_.Get(name, resources_.GetAFM(name));
 }
 
+const std::vector<int32_t>& CPDFLib::GetCIDWidths(TrueTypeInfo& face, const char* baseFont) {
+  platform::ScopedLock hold(&lock_);
+  return cidWidths_.Get(face, baseFont);
+}
+
 CPDFDoc* CPDFLib::OpenDoc(const char* path, const char* password, CPDFException* error) {
   auto doc = std::unique_ptr<CPDFDoc>(new (std::nothrow) CPDFDoc);
   if (!doc) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "koyo/document/DocumentLibrary.h"
+#include "koyo/font/CIDWidthCache.h"
 #include "koyo/font/FontServices.h"
 #include "koyo/font/StdFontDescCache.h"
 #include "koyo/platform/Lock.h"
@@ -68,6 +69,7 @@ public:
   EncodingTable* GetEncodingTable(const char* name) override;
   AFMFile* GetAFM(const char* name) override;
   CPDFFontDesc* GetStdFontDesc(const char* name) override;
+  const std::vector<int32_t>& GetCIDWidths(TrueTypeInfo& face, const char* baseFont) override;
 
   // Base name of the CMap of the host's multi-byte encoding ("-H" or "-V" follows).
   const char* GetHostCMapName() const override { return hostCMapName_.c_str(); }
@@ -116,6 +118,7 @@ private:
   SystemFontCatalog systemFonts_;
   ResourceCache resources_;
   StdFontDescCache stdFontDescs_;
+  CIDWidthCache cidWidths_;
   ResourceMakers makers_;
 };
 

@@ -1,10 +1,13 @@
 #include "koyo/font/CPDFType2CIDFont.h"
 
-#include <iterator>
 #include <memory>
 #include <new>
+#include <span>
+#include <vector>
 
 #include "koyo/object/CPDFInt.h"
+#include "koyo/object/IntBlock.h"
+#include "koyo/font/CIDWidthCache.h"
 #include "koyo/font/CPDFType0Font.h"
 #include "koyo/font/FontCall.h"
 #include "koyo/font/SystemFontDesc.h"
@@ -18,35 +21,8 @@ namespace {
 constexpr const char* kModule = "CPDFType2CIDFont";
 constexpr uint8_t kShiftJisSet = 128;
 
-// One group of the proportional widths: codes low..high of the installed
-// font give the widths of the CIDs from firstCID on.
-struct CodeGroup {
-  int32_t low;
-  int32_t high;
-  int32_t firstCID;
-};
-// Proportional Latin, half-width Latin, half-width katakana, and the tilde
-// of the half-width Latin set.
-constexpr CodeGroup kProportionalGroups[] = {
-    {0x20, 0x7D, 1},
-    {0x20, 0x7E, 231},
-    {0xA0, 0xDF, 326},
-    {0x7E, 0x7E, 631},
-};
 // Monospaced: CIDs 1-94, 231-389 and 631 are half width; the rest take DW.
 constexpr int32_t kMonospacedW[] = {1, 94, 500, 231, 389, 500, 631, 631, 500};
-
-// The advance of a code; 0 outside the font's codes. A code inside them whose
-// width cannot be read fails: the font file is gone or unreadable, and widths
-// of 0 would be written as if they were measured.
-int32_t AdvanceOf(TrueTypeInfo& info, int32_t code, const char* name) {
-  const ABC* abc = info.GetCharABC(code);
-  if (abc) return abc->abcA + abc->abcB + abc->abcC;
-  if (code >= info.tmFirstChar && code <= info.tmLastChar) {
-    ThrowPDFFormat(kModule, "CreateWidths", CPDFException::kSystem, "cannot read the widths of %s", name);
-  }
-  return 0;
-}
 
 }  // namespace
 
@@ -112,25 +88,30 @@ bool CPDFType2CIDFont::CreateWidths() {
     auto append = [&](CPDFArray& array, int32_t value) {
       AppendTo(doc, array, new CPDFInt(value), kModule, "CreateWidths");
     };
-    // Room for every element at once: the arrays would otherwise grow ten
-    // elements at a time.
     if (info->tmPitchAndFamily & kTmProportional) {
-      w->Reserve(w->Count() + 3 * static_cast<int32_t>(std::size(kProportionalGroups)));
-      for (const CodeGroup& group : kProportionalGroups) {
+      // The face's advances are read once and shared by all its fonts; each
+      // run of them becomes one block of integers.
+      const std::vector<int32_t>& advances = services->GetCIDWidths(*info, name);
+      std::span<const CIDWidthCache::Group> groups = CIDWidthCache::Groups();
+      // Room for every element at once: W would otherwise grow ten at a time.
+      w->Reserve(w->Count() + 3 * static_cast<int32_t>(groups.size()));
+      std::span<const int32_t> rest(advances);
+      for (const CIDWidthCache::Group& group : groups) {
+        const auto size = static_cast<size_t>(group.high - group.low + 1);
+        std::span<const int32_t> run = rest.first(size);
+        rest = rest.subspan(size);
+        append(*w, group.firstCID);
         if (group.low == group.high) {
           append(*w, group.firstCID);
-          append(*w, group.firstCID);
-          append(*w, AdvanceOf(*info, group.low, name));
+          append(*w, run[0]);
           continue;
         }
-        append(*w, group.firstCID);
         auto* widths = new CPDFArray;
-        widths->Reserve(group.high - group.low + 1);
         AppendTo(doc, *w, widths, kModule, "CreateWidths");
-        for (int32_t code = group.low; code <= group.high; ++code) append(*widths, AdvanceOf(*info, code, name));
+        if (!AppendInts(*widths, run)) ThrowPDF(kModule, "CreateWidths", CPDFException::kInternal, "");
       }
-    } else {
-      for (int32_t value : kMonospacedW) append(*w, value);
+    } else if (!AppendInts(*w, kMonospacedW)) {
+      ThrowPDF(kModule, "CreateWidths", CPDFException::kInternal, "");
     }
     return true;
   });

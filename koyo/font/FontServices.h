@@ -3,6 +3,9 @@
 // and the lock that guards those caches. The library instance implements it;
 // font code reaches it through its document (ObjectTable::Fonts()).
 #pragma once
+#include <cstdint>
+#include <vector>
+
 #include "koyo/platform/Lock.h"
 #include "koyo/resource/AFMFile.h"
 #include "koyo/resource/CMapFile.h"
@@ -24,6 +27,10 @@ public:
   // the first request; null when there are no such metrics or they describe a
   // CID font.
   virtual CPDFFontDesc* GetStdFontDesc(const char* name) = 0;
+  // The advances a proportional CID font made from face writes into its W
+  // array (CIDWidthCache::Get), read on the first request and kept for the
+  // services' lifetime; baseFont names the face in a failure (thrown).
+  virtual const std::vector<int32_t>& GetCIDWidths(TrueTypeInfo& face, const char* baseFont) = 0;
   // Base name of the host's multi-byte CMap ("90ms-RKSJ"); "-H" or "-V"
   // follows.
   virtual const char* GetHostCMapName() const = 0;

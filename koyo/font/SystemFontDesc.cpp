@@ -11,11 +11,11 @@ CPDFFontDesc* MakeSystemFontDesc(ObjectTable* doc, const TrueTypeInfo& info, int
                                  const char* module, const char* method) {
   auto fail = [&] { ThrowPDF(module, method, CPDFException::kInternal, ""); };
   const FontBox& box = info.otmrcFontBox;
-  auto bbox = std::make_unique<CPDFRect>();
-  if (!bbox->Set(static_cast<float>(box.left), static_cast<float>(box.bottom), static_cast<float>(box.right),
-                 static_cast<float>(box.top))) {
-    fail();
-  }
+  // Built with its numbers at once: the empty rectangle's four zeros would be
+  // made only to be replaced.
+  auto bbox = std::make_unique<CPDFRect>(static_cast<float>(box.left), static_cast<float>(box.bottom),
+                                         static_cast<float>(box.right), static_cast<float>(box.top));
+  if (bbox->Count() != 4) fail();
   auto desc = std::make_unique<CPDFFontDesc>();
   if (!desc->Create(doc, info.otmMacAscent, 0, info.otmMacDescent, flags, bbox.release(), fontName,
                     info.otmItalicAngle, 0)) {

@@ -32,7 +32,9 @@ bool CPDFDict::Insert(const char* key, CPDFAtom* atom) {
     delete atom;
     return false;
   }
-  return Insert(CPDFName(key), atom);
+  // The key is built for this entry alone: the entry takes its bytes.
+  CPDFName name(key);
+  return InsertTaking(name, atom);
 }
 
 CPDFDict::Entries::iterator CPDFDict::FindKey(const char* key) const {
@@ -52,9 +54,26 @@ CPDFObject* CPDFDict::GetValue(ObjectTable* doc, const char* key, CPDFObjRef* re
 }
 
 bool CPDFDict::SetValue(ObjectTable* doc, const CPDFName& key, CPDFObject* obj, bool indirect, CPDFObjRef* ref) {
+  return Put(doc, key, nullptr, obj, indirect, ref);
+}
+
+bool CPDFDict::SetValue(ObjectTable* doc, const char* key, CPDFObject* obj, bool indirect, CPDFObjRef* ref) {
+  if (!key) {
+    if (doc) doc->ClearError();
+    delete obj;
+    return false;
+  }
+  // The key is built for this entry alone: the entry takes its bytes.
+  CPDFName name(key);
+  return Put(doc, name, &name, obj, indirect, ref);
+}
+
+bool CPDFDict::Put(ObjectTable* doc, const CPDFName& key, CPDFName* give, CPDFObject* obj, bool indirect,
+                   CPDFObjRef* ref) {
   if (doc) doc->ClearError();
   if (!obj) return false;
-  if (!indirect) return Insert(key, obj);
+  auto store = [&](CPDFAtom* atom) { return give ? InsertTaking(*give, atom) : Insert(key, atom); };
+  if (!indirect) return store(obj);
   if (!doc) {
     delete obj;
     return false;
@@ -67,18 +86,9 @@ bool CPDFDict::SetValue(ObjectTable* doc, const CPDFName& key, CPDFObject* obj, 
   }
   // From here the document owns obj.
   auto* atom = new (std::nothrow) CPDFObjRef(made);
-  if (!atom || !Insert(key, atom)) return false;
+  if (!atom || !store(atom)) return false;
   if (ref) *ref = made;
   return true;
-}
-
-bool CPDFDict::SetValue(ObjectTable* doc, const char* key, CPDFObject* obj, bool indirect, CPDFObjRef* ref) {
-  if (!key) {
-    if (doc) doc->ClearError();
-    delete obj;
-    return false;
-  }
-  return SetValue(doc, CPDFName(key), obj, indirect, ref);
 }
 
 bool CPDFDict::RemoveValue(ObjectTable* doc, const char* key) {

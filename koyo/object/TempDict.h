@@ -4,6 +4,7 @@
 // the map drops on replacement or Clear. Dictionaries and the document's
 // reference maps are built on it.
 #pragma once
+#include <concepts>
 #include <cstdint>
 #include <new>
 #include <utility>
@@ -63,9 +64,10 @@ public:
   iterator Find(const K& key) const {
     Node* p = root_;
     while (p) {
-      if (key < p->key) {
+      const int c = Order(key, p->key);
+      if (c < 0) {
         p = p->left;
-      } else if (p->key < key) {
+      } else if (c > 0) {
         p = p->right;
       } else {
         break;
@@ -192,13 +194,20 @@ private:
   bool Store(const K& key, const V& value, K* give) {
     Node* parent = nullptr;
     bool left = false;
+    // A new node reached by turning only left is the smallest key, only right
+    // the largest.
+    bool onlyLeft = true;
+    bool onlyRight = true;
     for (Node* p = root_; p;) {
       parent = p;
-      if (key < p->key) {
+      const int c = Order(key, p->key);
+      if (c < 0) {
         left = true;
+        onlyRight = false;
         p = p->left;
-      } else if (p->key < key) {
+      } else if (c > 0) {
         left = false;
+        onlyLeft = false;
         p = p->right;
       } else {
         if (deleter_ && !(p->value == value)) deleter_(&p->value);
@@ -227,9 +236,19 @@ private:
     }
     Straighten(n);
     ++count_;
-    if (!first_ || n->key < first_->key) first_ = n;
-    if (!last_ || last_->key < n->key) last_ = n;
+    if (onlyLeft) first_ = n;
+    if (onlyRight) last_ = n;
     return true;
+  }
+
+  // Three-way order of a and b (negative, zero, positive): in one pass for
+  // keys that compare themselves (names), else through operator<.
+  static int Order(const K& a, const K& b) {
+    if constexpr (requires { { a.Compare(b) } -> std::convertible_to<int>; }) {
+      return a.Compare(b);
+    } else {
+      return a < b ? -1 : (b < a ? 1 : 0);
+    }
   }
 
   // Puts child in node's place under node's parent (or as the root).

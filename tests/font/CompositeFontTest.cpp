@@ -118,6 +118,40 @@ TEST_F(CompositeFontTest, ProportionalShiftJisFontObjects) {
   EXPECT_EQ(font->GetFontDesc(), doc.Get(descRef));
 }
 
+// Fonts of one face share the face's widths, read once; another face, or the
+// same face under another encoding, never gets the wrong ones.
+TEST_F(CompositeFontTest, FontsOfOneFaceShareItsWidthsAndNoOthers) {
+  struct Case {
+    const char* face;
+    const char* encoding;
+    const char* writtenEncoding;
+  };
+  const Case cases[] = {
+      {"Kanafix PGothic", "", "/90msp-RKSJ-H"},
+      {"Kanafix Collection PMincho", "", "/90msp-RKSJ-H"},
+      {"Kanafix PGothic", "90ms-RKSJ-V", "/90ms-RKSJ-V"},
+      {"Kanafix Collection PMincho", "90msp-RKSJ-H", "/90msp-RKSJ-H"},
+  };
+  std::vector<std::unique_ptr<CPDFType0Font>> fonts;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.face) + " " + c.encoding);
+    CPDFType0Font* font = Make(c.face, c.encoding);
+    ASSERT_NE(descendant, nullptr);
+    fonts.push_back(std::move(made));
+    EXPECT_EQ(Entry(*font, "Encoding"), c.writtenEncoding);
+    CPDFArray* w = descendant->Get_W();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->Count(), 9);
+    EXPECT_EQ(Numbers(w->GetObj(&doc, 1)), FaceWidths(c.face, 0x20, 0x7D));
+    EXPECT_EQ(Numbers(w->GetObj(&doc, 3)), FaceWidths(c.face, 0x20, 0x7E));
+    EXPECT_EQ(Numbers(w->GetObj(&doc, 5)), FaceWidths(c.face, 0xA0, 0xDF));
+    EXPECT_EQ(Numbers(w)[8], FaceWidths(c.face, 0x7E, 0x7E)[0]);
+  }
+  // The two faces differ, so a mixed-up result could not pass the checks above.
+  EXPECT_NE(FaceWidths("Kanafix PGothic", 0x20, 0x7E), FaceWidths("Kanafix Collection PMincho", 0x20, 0x7E));
+  EXPECT_EQ(services.widths.Size(), 2u) << "one kept result per face";
+}
+
 TEST_F(CompositeFontTest, MonospacedShiftJisFontHasTheFixedWidths) {
   CPDFType0Font* font = Make("Kanafix Gothic");
   ASSERT_NE(descendant, nullptr);

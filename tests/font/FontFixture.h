@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "koyo/font/CIDWidthCache.h"
 #include "koyo/font/FontServices.h"
 #include "koyo/font/StdFontDescCache.h"
 #include "koyo/object/CPDFException.h"
@@ -30,6 +31,9 @@ public:
     return it != afms.end() ? it->second.get() : cache.GetAFM(name);
   }
   CPDFFontDesc* GetStdFontDesc(const char* name) override { return name ? descs.Get(name, GetAFM(name)) : nullptr; }
+  const std::vector<int32_t>& GetCIDWidths(TrueTypeInfo& face, const char* baseFont) override {
+    return widths.Get(face, baseFont);
+  }
   const char* GetHostCMapName() const override { return "90ms-RKSJ"; }
   platform::Lock& GetLock() override { return lock; }
 
@@ -43,6 +47,7 @@ public:
   SystemFontCatalog catalog;
   ResourceCache cache;
   StdFontDescCache descs;
+  CIDWidthCache widths;
   platform::Lock lock;
   std::map<std::string, std::unique_ptr<AFMFile>> afms;
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,40 @@ TEST(CPDFDict, KeysStayInAscendingByteOrder) {
     ASSERT_TRUE(d.Insert(k, new CPDFNull));
   }
   EXPECT_EQ(Keys(d), (std::vector<std::string>{"Annots", "Contents", "Font", "MediaBox", "Type", "\xC0high"}));
+}
+
+// Many keys in an order that turns the tree both ways, prefixes of one
+// another and bytes above 0x7F among them, some stored twice: the walk gives
+// every key once in byte order, first and last are the smallest and largest,
+// and each key finds its own latest value.
+TEST(CPDFDict, ManyKeysKeepOrderEndsAndValues) {
+  const std::vector<std::string> keys = {"M", "F", "T", "A", "Z", "AB", "A\xC0", "B", "Ty", "Type",
+                                         "\xFF", "0", "Y", "N", "MediaBox", "Ma", "Annots", "Aa"};
+  CPDFDict d;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    ASSERT_TRUE(d.SetValue(nullptr, keys[i].c_str(), new CPDFInt(static_cast<int32_t>(i))));
+    std::vector<std::string> sorted(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+    std::sort(sorted.begin(), sorted.end(), [](const std::string& a, const std::string& b) {
+      return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+      });
+    });
+    ASSERT_EQ(Keys(d), sorted) << "after " << keys[i];
+    EXPECT_EQ(std::string(d.First()->key.c_str()), sorted.front());
+    EXPECT_EQ(std::string(d.Last()->key.c_str()), sorted.back());
+  }
+  ASSERT_TRUE(d.SetValue(nullptr, "A", new CPDFInt(100)));
+  ASSERT_TRUE(d.Insert(CPDFName("Type"), new CPDFInt(101)));
+  EXPECT_EQ(d.Count(), static_cast<int32_t>(keys.size()));
+  for (size_t i = 0; i < keys.size(); ++i) {
+    auto* value = dynamic_cast<CPDFInt*>(d.GetValue(nullptr, keys[i].c_str()));
+    ASSERT_NE(value, nullptr) << keys[i];
+    const int32_t expected = keys[i] == "A" ? 100 : keys[i] == "Type" ? 101 : static_cast<int32_t>(i);
+    EXPECT_EQ(value->GetInt(), expected) << keys[i];
+    EXPECT_NE(d.Find(CPDFName(keys[i].c_str())), d.end()) << keys[i];
+  }
+  EXPECT_EQ(d.Find(CPDFName("Typ")), d.end());
+  EXPECT_FALSE(d.HasKey("AC"));
 }
 
 TEST(CPDFDict, SetValueReplacesAndDestroysTheOldValue) {
