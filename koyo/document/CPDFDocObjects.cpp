@@ -88,6 +88,13 @@ CPDFObject* CPDFDoc::GetObjIn(const CPDFObjRef& ref) {
     if (!entry || !entry->inUse) continue;
     // A compressed object has generation 0; another generation names nothing.
     if (entry->stream && ref.GetGenNum() != 0) return nullptr;
+    // A number deleted and used again under a higher generation: a reference
+    // of an older generation reads on in the older sections, as it read
+    // while the entry was free (so an update that reuses a freed number does
+    // not change what such a reference reads). A lower entry generation than
+    // the reference's is left to the object's own header, as damaged tables
+    // carry wrong generations.
+    if (!entry->stream && entry->genNum > ref.GetGenNum()) continue;
     std::unique_ptr<CPDFObject> loaded =
         entry->stream ? LoadCompressedChecked(ref, *entry) : LoadOrRelocate(ref, *entry);
     if (!loaded) ThrowPDF(kDoc, "GetObj", CPDFException::kInternal, "CPDFDoc::LoadObj()");

@@ -2,9 +2,12 @@
 // or missing, and references to free or missing objects, which read as null.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "koyo/document/CPDFDoc.h"
+#include "koyo/object/CPDFDict.h"
+#include "koyo/object/CPDFString.h"
 #include "koyo/object/CPDFStream.h"
 #include "koyo/structure/CPDFPage.h"
 #include "tests/document/PdfFixture.h"
@@ -174,6 +177,59 @@ TEST(LenientReading, ObjectFollowedByJunkInAFileReadByItsTables) {
   CPDFDoc strict;
   ASSERT_TRUE(strict.Open(nullptr, path.c_str(), nullptr)) << Describe(strict.GetError());
   EXPECT_NE(strict.GetPage(0), nullptr) << Describe(strict.GetError());
+}
+
+// Object numbers deleted by an update and used again under a higher
+// generation: a reference of the older generation reads what it read while
+// the number was free (the older sections' object), whether the file came so
+// or our own update reused the number. Before, the reference read the new
+// object's header and failed, so a file whose catalog named a deleted object
+// no longer opened once a repair had reused its number for the new Info.
+TEST(LenientReading, NumbersDeletedAndUsedAgain) {
+  PdfBuilder pdf("%PDF-1.4\n");
+  pdf.Object(1, 0, "<< /Type /Catalog /Pages 2 0 R /Outlines 4 0 R /Old 5 0 R >>");
+  pdf.Object(2, 0, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.Object(3, 0, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>");
+  pdf.Object(4, 0, "<< /Type /Outlines /Count 0 >>");
+  pdf.Object(5, 0, "(old five)");
+  const int64_t six = pdf.Object(6, 1, "(six, listed under generation 0)");
+  pdf.Use(6, 0, six);
+  const int64_t first = pdf.Section("/Root 1 0 R", 7);
+  const int64_t newFive = pdf.Object(5, 1, "(new five)");
+  // An update that deletes 4 and uses 5 again; its free list starts at 4.
+  const int64_t update = pdf.Offset();
+  char entries[128];
+  std::snprintf(entries, sizeof entries, "0 1\n0000000004 65535 f\r\n4 2\n0000000000 00001 f\r\n%010lld 00001 n\r\n",
+                static_cast<long long>(newFive));
+  pdf.Raw("xref\n" + std::string(entries) + "trailer\n<< /Size 7 /Root 1 0 R /Prev " + std::to_string(first) +
+          " >>\nstartxref\n" + std::to_string(update) + "\n%%EOF\n");
+  ScratchDir dir;
+  const std::string path = dir.Write("d.pdf", pdf.Text());
+  auto text = [](CPDFDoc& doc, int num, int gen) {
+    auto* s = dynamic_cast<CPDFString*>(doc.GetObj(CPDFObjRef(num, gen)));
+    return s ? std::string(s->c_str()) : "(none: " + Describe(doc.GetError()) + ")";
+  };
+  {
+    CPDFDoc doc;
+    ASSERT_TRUE(doc.Open(nullptr, path.c_str(), nullptr)) << Describe(doc.GetError());
+    EXPECT_EQ(text(doc, 5, 0), "old five");
+    EXPECT_EQ(text(doc, 5, 1), "new five");
+    // A table with a wrong generation still finds the object its header names.
+    EXPECT_EQ(text(doc, 6, 1), "six, listed under generation 0");
+    // A new object takes the freed number 4 under generation 1.
+    CPDFObjRef made;
+    ASSERT_TRUE(doc.RegistObj(new CPDFString("new four"), nullptr, &made)) << Describe(doc.GetError());
+    EXPECT_EQ(made, CPDFObjRef(4, 1));
+    ASSERT_TRUE(doc.Save(path.c_str(), true, false) && doc.Flush()) << Describe(doc.GetError());
+  }
+  CPDFDoc again;
+  ASSERT_TRUE(again.Open(nullptr, path.c_str(), nullptr)) << Describe(again.GetError());
+  EXPECT_EQ(text(again, 4, 1), "new four");
+  auto* outlines = dynamic_cast<CPDFDict*>(again.GetObj(CPDFObjRef(4, 0)));
+  ASSERT_NE(outlines, nullptr) << Describe(again.GetError());
+  EXPECT_TRUE(outlines->HasKey("Count"));
+  EXPECT_EQ(text(again, 5, 0), "old five");
+  ASSERT_NE(again.GetPage(0), nullptr) << Describe(again.GetError());
 }
 
 TEST(LenientReading, AFileWithNoHeaderAndNoObjectsIsNoPdfFile) {
