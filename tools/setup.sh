@@ -9,6 +9,8 @@ packages=(
   zlib1g-dev libjpeg62-turbo-dev libtiff-dev libmd-dev nettle-dev libidn-dev libfreetype-dev libfontconfig-dev libharfbuzz-dev
   # tests: GoogleTest, independent PDF readers, real Japanese fonts, reference data
   libgtest-dev qpdf poppler-utils fonts-ipafont poppler-data python3-reportlab ghostscript
+  # an independent JPEG decoder (djpeg) for the DCT filter's output
+  libjpeg-turbo-progs
   # the stand-in fonts end to end: a second renderer, and fontTools to measure the IPA fonts
   mupdf-tools python3-fonttools
   # the Python module, its Dask example, the demo pictures, the Debian packages
