@@ -63,6 +63,10 @@ struct RecoveryFindings {
   std::map<int32_t, Object> objects;
   std::vector<int64_t> trailers;  // where the dictionary after "trailer" starts
   std::vector<std::pair<size_t, size_t>> bodies;  // stream bodies stepped over: start, end
+  // The highest number a "num gen R" outside stream bodies names (up to
+  // kHighestNamed): new objects are numbered above it, so that a reference
+  // to an object the search did not find never comes to name one of them.
+  int32_t highestNamed = 0;
 };
 
 namespace {
@@ -108,6 +112,23 @@ bool ObjectHeader(const std::string& d, size_t p, int64_t& num, int64_t& gen, si
   return num > 0;
 }
 
+// The highest object number a reference is taken to name when new numbers
+// are chosen: the largest number the format lets a writer use.
+constexpr int64_t kHighestNamed = 8388607;
+
+// "num gen R" at p: num goes to highest when it is larger.
+void NoteReference(const std::string& d, size_t p, int32_t& highest) {
+  int64_t num = 0;
+  int64_t gen = 0;
+  size_t q = 0;
+  if (!Digits(d, p, q, num) || q == d.size() || !IsPdfWhite(static_cast<unsigned char>(d[q]))) return;
+  size_t r = SkipWhite(d, q);
+  if (!Digits(d, r, q, gen) || gen > 65535) return;
+  r = SkipWhite(d, q);
+  if (r == q || r >= d.size() || d[r] != 'R' || !Boundary(d, r + 1)) return;
+  if (num > highest && num <= kHighestNamed) highest = static_cast<int32_t>(num);
+}
+
 // What the start of an object's text says about it.
 void LookAtType(const std::string& d, size_t from, FoundObject& found) {
   size_t to = std::min(d.size(), from + kTypeWindow);
@@ -147,6 +168,7 @@ RecoveryFindings Scan(const std::string& d) {
     unsigned char c = static_cast<unsigned char>(d[i]);
     bool atStart = i == 0 || Boundary(d, i - 1);
     if (atStart && IsDecimalDigit(c)) {
+      NoteReference(d, i, f.highestNamed);
       TakeHeader(d, i, f.objects);
       continue;
     }
@@ -223,6 +245,10 @@ void CPDFDoc::RecoverIn() {
   }
   searchingCatalog_ = false;
   CPDFXRef& section = *xrefs_.back();
+  if (found.highestNamed > section.Count()) {
+    section.Resize(found.highestNamed);
+    bodies_.back()->Resize(section.Count());
+  }
   if (section.Count() >= INT32_MAX) Fail("an object number beyond the 32-bit range");
   trailers_.back()->GetDict().Insert("Size", new CPDFInt(section.Count() + 1));
   error_.Clear();

@@ -242,6 +242,45 @@ TEST(Recovery, TheNewestCopyOfAnObjectWinsAndTheOutputPassesQpdf) {
   KOYO_EXPECT_QPDF_ACCEPTS(path);
 }
 
+// A reference to an object the search did not find, above every number it
+// found: a new object is numbered above it (and above no absurd number), so
+// the reference keeps naming nothing. Before, the update's new Info took the
+// number, the catalog's Pages then named it, and the strict reopen realized
+// the catalog's other entries and failed on an unreadable one.
+TEST(Recovery, NewObjectsAreNumberedAboveEveryNumberNamed) {
+  struct Case {
+    const char* name;
+    const char* extra;  // another entry of the catalog
+    int32_t infoNumber;
+  } cases[] = {
+      {"Pages names a missing 6", "", 7},
+      {"a reference beyond the format's largest number is not followed", "/Far 9999999 0 R", 7},
+      {"a larger missing number named elsewhere", "/Other 40 0 R", 41},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = std::string("%PDF-1.4\n") +
+                             "1 0 obj\n<< /Type /Catalog /Pages 6 0 R /Outlines 2 0 R " + c.extra + " >>\nendobj\n"
+                             "2 0 obj\n<< /Type /Outlines /First 3 0 R /Last 3 0 R /Count 1 >>\nendobj\n"
+                             "3 0 obj\n<< /Title (one) /Parent 2 0 R /A 5 0 R >>\nendobj\n"
+                             "5 0 obj\n\nendobj\ntrailer\n<< /Root 1 0 R >>\n%%EOF\n";
+    ScratchDir dir;
+    const std::string path = dir.Write("named.pdf", text);
+    {
+      CPDFDoc doc;
+      doc.SetRecoverDamaged(true);
+      ASSERT_TRUE(doc.Open(nullptr, path.c_str(), nullptr)) << Describe(doc.GetError());
+      ASSERT_TRUE(doc.Save(path.c_str(), true, false) && doc.Flush()) << Describe(doc.GetError());
+    }
+    CPDFDoc again;
+    ASSERT_TRUE(again.Open(nullptr, path.c_str(), nullptr)) << Describe(again.GetError());
+    CPDFObjRef info;
+    ASSERT_NE(again.GetTrailer()->Get_Info(&info), nullptr) << Describe(again.GetError());
+    EXPECT_EQ(info.GetObjNum(), c.infoNumber);
+    EXPECT_EQ(again.GetObj(CPDFObjRef(6, 0)), nullptr);
+  }
+}
+
 TEST(Recovery, AStreamWithoutItsEndHidesNoLaterObject) {
   // The first section's last stream lost its end keyword; the update after
   // it (tables lost too) gives the tree a second page, and is still found.
