@@ -32,9 +32,7 @@ bool CPDFDict::Insert(const char* key, CPDFAtom* atom) {
     delete atom;
     return false;
   }
-  // The key is built for this entry alone: the entry takes its bytes.
-  CPDFName name(key);
-  return InsertTaking(name, atom);
+  return Insert(CPDFName(key), atom);
 }
 
 CPDFDict::Entries::iterator CPDFDict::FindKey(const char* key) const {
@@ -54,26 +52,9 @@ CPDFObject* CPDFDict::GetValue(ObjectTable* doc, const char* key, CPDFObjRef* re
 }
 
 bool CPDFDict::SetValue(ObjectTable* doc, const CPDFName& key, CPDFObject* obj, bool indirect, CPDFObjRef* ref) {
-  return Put(doc, key, nullptr, obj, indirect, ref);
-}
-
-bool CPDFDict::SetValue(ObjectTable* doc, const char* key, CPDFObject* obj, bool indirect, CPDFObjRef* ref) {
-  if (!key) {
-    if (doc) doc->ClearError();
-    delete obj;
-    return false;
-  }
-  // The key is built for this entry alone: the entry takes its bytes.
-  CPDFName name(key);
-  return Put(doc, name, &name, obj, indirect, ref);
-}
-
-bool CPDFDict::Put(ObjectTable* doc, const CPDFName& key, CPDFName* give, CPDFObject* obj, bool indirect,
-                   CPDFObjRef* ref) {
   if (doc) doc->ClearError();
   if (!obj) return false;
-  auto store = [&](CPDFAtom* atom) { return give ? InsertTaking(*give, atom) : Insert(key, atom); };
-  if (!indirect) return store(obj);
+  if (!indirect) return Insert(key, obj);
   if (!doc) {
     delete obj;
     return false;
@@ -86,9 +67,18 @@ bool CPDFDict::Put(ObjectTable* doc, const CPDFName& key, CPDFName* give, CPDFOb
   }
   // From here the document owns obj.
   auto* atom = new (std::nothrow) CPDFObjRef(made);
-  if (!atom || !store(atom)) return false;
+  if (!atom || !Insert(key, atom)) return false;
   if (ref) *ref = made;
   return true;
+}
+
+bool CPDFDict::SetValue(ObjectTable* doc, const char* key, CPDFObject* obj, bool indirect, CPDFObjRef* ref) {
+  if (!key) {
+    if (doc) doc->ClearError();
+    delete obj;
+    return false;
+  }
+  return SetValue(doc, CPDFName(key), obj, indirect, ref);
 }
 
 bool CPDFDict::RemoveValue(ObjectTable* doc, const char* key) {

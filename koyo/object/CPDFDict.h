@@ -58,11 +58,6 @@ public:
 
 protected:
   CPDFDict(int32_t type, const char* typeName) : CPDFObject(type, typeName), Entries(DeleteAtom) {}
-
-private:
-  // SetValue; with give (key itself), a new entry takes over the key's bytes.
-  bool Put(ObjectTable* doc, const CPDFName& key, CPDFName* give, CPDFObject* obj, bool indirect,
-           CPDFObjRef* ref);
 };
 
 }  // namespace koyo
