@@ -218,12 +218,34 @@ bool CPDFDoc::Recover(const char* password) {
     RecoverIn();
     recovered_ = true;
     CheckEncryption(password);
+    ForgetPlainObjectStreams();
     CheckRoot();
   } catch (const CPDFException& failure) {
     if (error_.IsEmpty()) error_ = failure;
     return false;
   }
   return true;
+}
+
+// The search reads object streams before it knows whether the file is
+// encrypted, so it read them without decrypting. In an encrypted file they
+// are read again decrypted, as every later open reads them: a member that
+// only plain text gave (a spliced-in unencrypted stream) must not read in
+// this open alone and then fail in the update's.
+void CPDFDoc::ForgetPlainObjectStreams() {
+  if (!IsEncrypted() || xrefs_.empty() || bodies_.empty()) return;
+  objectStreams_.clear();
+  CPDFBody& body = *bodies_.back();
+  for (const auto& [number, entry] : xrefs_.back()->GetEntries()) {
+    if (!entry.inUse || entry.stream) continue;
+    const CPDFObjRef ref(number, entry.genNum);
+    const auto* stream = dynamic_cast<const CPDFStream*>(body.GetObj(ref));
+    if (!stream) continue;
+    const CPDFObject* type = stream->GetValue(nullptr, "Type");
+    if (type && type->IsType(CPDFObject::kName) && *static_cast<const CPDFName*>(type) == "ObjStm") {
+      delete body.DetachObj(ref);
+    }
+  }
 }
 
 void CPDFDoc::RecoverIn() {
