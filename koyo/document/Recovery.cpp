@@ -30,6 +30,7 @@
 #include "koyo/object/FileLoad.h"
 #include "koyo/object/ObjectReader.h"
 #include "koyo/object/StrLoad.h"
+#include "koyo/structure/StructVerify.h"
 
 namespace koyo {
 
@@ -100,14 +101,21 @@ size_t SkipWhite(const std::string& d, size_t p) {
   return p;
 }
 
-// "num gen obj" at p; its end goes to end.
-bool ObjectHeader(const std::string& d, size_t p, int64_t& num, int64_t& gen, size_t& end) {
+// "num gen " at p, white space after each: where the word after them starts
+// goes to next.
+bool NumberAndGeneration(const std::string& d, size_t p, int64_t& num, int64_t& gen, size_t& next) {
   size_t q = 0;
   if (!Digits(d, p, q, num) || q == d.size() || !IsPdfWhite(static_cast<unsigned char>(d[q]))) return false;
   size_t r = SkipWhite(d, q);
   if (!Digits(d, r, q, gen) || gen > 65535) return false;
-  r = SkipWhite(d, q);
-  if (r == q || !StartsWith(d, r, "obj") || !Boundary(d, r + 3)) return false;
+  next = SkipWhite(d, q);
+  return next != q;
+}
+
+// "num gen obj" at p; its end goes to end.
+bool ObjectHeader(const std::string& d, size_t p, int64_t& num, int64_t& gen, size_t& end) {
+  size_t r = 0;
+  if (!NumberAndGeneration(d, p, num, gen, r) || !StartsWith(d, r, "obj") || !Boundary(d, r + 3)) return false;
   end = r + 3;
   return num > 0;
 }
@@ -120,12 +128,8 @@ constexpr int64_t kHighestNamed = 8388607;
 void NoteReference(const std::string& d, size_t p, int32_t& highest) {
   int64_t num = 0;
   int64_t gen = 0;
-  size_t q = 0;
-  if (!Digits(d, p, q, num) || q == d.size() || !IsPdfWhite(static_cast<unsigned char>(d[q]))) return;
-  size_t r = SkipWhite(d, q);
-  if (!Digits(d, r, q, gen) || gen > 65535) return;
-  r = SkipWhite(d, q);
-  if (r == q || r >= d.size() || d[r] != 'R' || !Boundary(d, r + 1)) return;
+  size_t r = 0;
+  if (!NumberAndGeneration(d, p, num, gen, r) || r >= d.size() || d[r] != 'R' || !Boundary(d, r + 1)) return;
   if (num > highest && num <= kHighestNamed) highest = static_cast<int32_t>(num);
 }
 
@@ -240,11 +244,7 @@ void CPDFDoc::ForgetPlainObjectStreams() {
     if (!entry.inUse || entry.stream) continue;
     const CPDFObjRef ref(number, entry.genNum);
     const auto* stream = dynamic_cast<const CPDFStream*>(body.GetObj(ref));
-    if (!stream) continue;
-    const CPDFObject* type = stream->GetValue(nullptr, "Type");
-    if (type && type->IsType(CPDFObject::kName) && *static_cast<const CPDFName*>(type) == "ObjStm") {
-      delete body.DetachObj(ref);
-    }
+    if (stream && EntryIsName(nullptr, *stream, "Type", CPDFName("ObjStm"))) delete body.DetachObj(ref);
   }
 }
 

@@ -19,7 +19,6 @@ bool FileView::Open(const std::string& path, int64_t maxSize) {
     if (ok) {
       data_ = static_cast<const char*>(at);
       size_ = static_cast<size_t>(st.st_size);
-      mapped_ = true;
     }
   }
   ::close(fd);
@@ -27,10 +26,9 @@ bool FileView::Open(const std::string& path, int64_t maxSize) {
 }
 
 void FileView::Close() {
-  if (mapped_) ::munmap(const_cast<char*>(data_), size_);
+  if (data_) ::munmap(const_cast<char*>(data_), size_);
   data_ = nullptr;
   size_ = 0;
-  mapped_ = false;
 }
 
 }  // namespace koyo::platform

@@ -25,8 +25,7 @@ public:
 
 private:
   const char* data_ = nullptr;
-  size_t size_ = 0;
-  bool mapped_ = false;
+  size_t size_ = 0;  // data_ is set exactly while a file is mapped
 };
 
 }  // namespace koyo::platform
