@@ -230,7 +230,7 @@ private:
   // (Recovery.cpp): false with the reason in the error record.
   bool Recover(const char* password);
   void RecoverIn();
-  void ForgetPlainObjectStreams();
+  void ForgetKeylessObjects();
   // One section of the objects found, with the object streams' members and
   // the catalog; false when there is no catalog (or, unless last, when its
   // Pages cannot be read).

@@ -222,7 +222,7 @@ bool CPDFDoc::Recover(const char* password) {
     RecoverIn();
     recovered_ = true;
     CheckEncryption(password);
-    ForgetPlainObjectStreams();
+    ForgetKeylessObjects();
     CheckRoot();
   } catch (const CPDFException& failure) {
     if (error_.IsEmpty()) error_ = failure;
@@ -231,21 +231,22 @@ bool CPDFDoc::Recover(const char* password) {
   return true;
 }
 
-// The search reads object streams before it knows whether the file is
-// encrypted, so it read them without decrypting. In an encrypted file they
-// are read again decrypted, as every later open reads them: a member that
-// only plain text gave (a spliced-in unencrypted stream) must not read in
-// this open alone and then fail in the update's.
-void CPDFDoc::ForgetPlainObjectStreams() {
-  if (!IsEncrypted() || xrefs_.empty() || bodies_.empty()) return;
+// The search reads objects (and object streams) before it knows whether the
+// file is encrypted, so it read them without their keys: their strings and
+// stream bodies as stored, an object stream's members from its encrypted
+// bytes or, spliced in, from plain ones. In an encrypted file all of them but
+// the Encrypt dictionary are read again, with their keys, as every later
+// open reads them: an object that only the keyless reading gave must not read
+// in this open alone and then fail in the update's.
+void CPDFDoc::ForgetKeylessObjects() {
+  if (!IsEncrypted() || bodies_.empty()) return;
   objectStreams_.clear();
   CPDFBody& body = *bodies_.back();
-  for (const auto& [number, entry] : xrefs_.back()->GetEntries()) {
-    if (!entry.inUse || entry.stream) continue;
-    const CPDFObjRef ref(number, entry.genNum);
-    const auto* stream = dynamic_cast<const CPDFStream*>(body.GetObj(ref));
-    if (stream && EntryIsName(nullptr, *stream, "Type", CPDFName("ObjStm"))) delete body.DetachObj(ref);
+  std::vector<CPDFObjRef> loaded;
+  for (const auto& [number, slot] : body.GetSlots()) {
+    if (slot.obj && !(encryptRef_.IsValid() && slot.ref == encryptRef_)) loaded.push_back(slot.ref);
   }
+  for (const CPDFObjRef& ref : loaded) body.DeleteObj(ref);
 }
 
 void CPDFDoc::RecoverIn() {
