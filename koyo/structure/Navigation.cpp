@@ -60,7 +60,10 @@ constexpr CheckRule kNamedDestChecks[] = {{"D", kArray}};
 constexpr EntryRule kNamedDestRealize[] = {{"D", kArray, MakeAs<CPDFDestination>}};
 
 // The chain of outline items that starts at value: each item realized (its
-// children with it), then its Next, in order. Bounded; a loop fails.
+// children with it), then its Next, in order. Bounded; a loop fails. A Next
+// that reads as nothing (a free or missing object, or one that cannot be
+// read) ends the chain, as readers end it: a damaged outline does not make
+// the catalog, and with it the document, unreadable.
 CPDFObject* OutlineChainEntry(ObjectTable* doc, CPDFObject* value) {
   CPDFObject* first = MakeAs<CPDFOutlineItem>(doc, value);
   if (!first) return nullptr;
@@ -71,10 +74,7 @@ CPDFObject* OutlineChainEntry(ObjectTable* doc, CPDFObject* value) {
       if (n > kMaxOutlineItems) FailStruct();
       CPDFObjRef ref;
       CPDFObject* next = item->GetValue(doc, "Next", &ref);
-      if (!next) {
-        if (item->HasKey("Next")) FailStruct();
-        break;
-      }
+      if (!next) break;
       // Back to the first item (not stored yet) or to one walked already.
       if (next == value || next == first || visited.Has(ref)) FailStruct();
       visited.Add(ref);

@@ -6,10 +6,14 @@
 #include <string>
 
 #include "koyo/document/CPDFDoc.h"
+#include "koyo/document/CPDFTrailer.h"
 #include "koyo/object/CPDFDict.h"
-#include "koyo/object/CPDFString.h"
+#include "koyo/object/CPDFObjRef.h"
 #include "koyo/object/CPDFStream.h"
+#include "koyo/object/CPDFString.h"
+#include "koyo/structure/CPDFCatalog.h"
 #include "koyo/structure/CPDFPage.h"
+#include "koyo/structure/Navigation.h"
 #include "tests/document/PdfFixture.h"
 
 namespace koyo {
@@ -49,6 +53,42 @@ TEST(LenientReading, CatalogTypeAndReferencesToNothing) {
     CPDFPage* page = doc.GetPage(0);
     ASSERT_NE(page, nullptr) << Describe(doc.GetError());
     EXPECT_EQ(page->Get_Resources(), nullptr);
+  }
+}
+
+// An outline item's Next that reads as nothing ends the outline there, as
+// readers end it, and the catalog (so the document) reads. Found by fuzzing:
+// the update of a recovered file whose outline named an unreadable member of
+// an object stream did not reopen, because the catalog failed to read.
+TEST(LenientReading, OutlineEndsAtANextThatDoesNotRead) {
+  struct Case {
+    const char* name;
+    std::string next;   // the second item's Next
+    std::string extra;  // object 7, when there is one
+  } cases[] = {
+      {"next names a free object", "4 0 R", ""},
+      {"next names a missing object", "40 0 R", ""},
+      {"next names an object that cannot be read", "7 0 R", "<< /Title (unterminated /Parent 5 0 R >>"},
+  };
+  ScratchDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PdfBuilder pdf;
+    pdf.Object(1, 0, "<< /Type /Catalog /Pages 2 0 R /Outlines 5 0 R >>");
+    pdf.Object(2, 0, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    pdf.Object(3, 0, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>");
+    pdf.Free(4, 1, 0);
+    pdf.Object(5, 0, "<< /Type /Outlines /First 6 0 R /Last 8 0 R /Count 2 >>");
+    pdf.Object(6, 0, "<< /Title (one) /Parent 5 0 R /Next 8 0 R >>");
+    if (!c.extra.empty()) pdf.Object(7, 0, c.extra);
+    pdf.Object(8, 0, "<< /Title (two) /Parent 5 0 R /Prev 6 0 R /Next " + c.next + " >>");
+    pdf.Section("/Root 1 0 R", 9, 4);
+    std::string path = dir.Write("o.pdf", pdf.Text());
+    CPDFDoc doc;
+    ASSERT_TRUE(doc.Open(nullptr, path.c_str(), nullptr)) << Describe(doc.GetError());
+    EXPECT_NE(dynamic_cast<CPDFCatalog*>(doc.GetTrailer()->Get_Root()), nullptr);
+    EXPECT_EQ(doc.GetPageCount(), 1) << Describe(doc.GetError());
+    EXPECT_NE(dynamic_cast<CPDFOutlineItem*>(doc.GetObj(CPDFObjRef(8, 0))), nullptr);
   }
 }
 
