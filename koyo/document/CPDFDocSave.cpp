@@ -242,6 +242,14 @@ void CPDFDoc::WriteSection() {
     for (const auto& [number, entry] : xrefs_.back()->GetEntries()) {
       if (entry.inUse && number <= written.Count() && !xref->GetEntry(number)) written.SetEntry(entry);
     }
+    // The search counted numbers that references name beyond the objects
+    // found; a free entry at the last one makes the table cover them too, so
+    // that the file read by its tables counts as many objects as this one.
+    if (written.Count() > 0 && !written.GetEntry(written.Count()) && !xref->GetEntry(written.Count())) {
+      XRefEntry last;
+      last.objNum = written.Count();
+      written.SetEntry(last);
+    }
   }
   // Objects found away from their offsets are listed where they are.
   for (const auto& [number, entry] : relocated_) {

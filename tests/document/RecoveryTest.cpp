@@ -281,6 +281,33 @@ TEST(Recovery, NewObjectsAreNumberedAboveEveryNumberNamed) {
   }
 }
 
+// Kids beyond every object found (missing, so null) count as the file says
+// while the count stays within the numbers named; the update's table must
+// cover those numbers too, or the file read by its tables counts fewer
+// objects than pages and the count no longer reads (found by fuzzing).
+TEST(Recovery, TheUpdateTableCoversEveryNumberNamed) {
+  const std::string text = std::string("%PDF-1.4\n") +
+                           "1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"
+                           "2 0 obj\n<< /Type /Pages /Kids [3 0 R 30 0 R 31 0 R 32 0 R 33 0 R] /Count 5 >>\nendobj\n"
+                           "3 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>\nendobj\n"
+                           "4 0 obj\n<< /Producer (p) >>\nendobj\ntrailer\n<< /Root 1 0 R /Info 4 0 R >>\n%%EOF\n";
+  ScratchDir dir;
+  const std::string path = dir.Write("beyond.pdf", text);
+  int32_t pages = -1;
+  {
+    CPDFDoc doc;
+    doc.SetRecoverDamaged(true);
+    ASSERT_TRUE(doc.Open(nullptr, path.c_str(), nullptr)) << Describe(doc.GetError());
+    pages = doc.GetPageCount();
+    ASSERT_EQ(pages, 5) << Describe(doc.GetError());
+    ASSERT_TRUE(doc.Save(path.c_str(), true, false) && doc.Flush()) << Describe(doc.GetError());
+  }
+  CPDFDoc again;
+  ASSERT_TRUE(again.Open(nullptr, path.c_str(), nullptr)) << Describe(again.GetError());
+  EXPECT_EQ(again.GetPageCount(), pages) << Describe(again.GetError());
+  EXPECT_GE(again.GetXRef()->Count(), 33);
+}
+
 TEST(Recovery, AStreamWithoutItsEndHidesNoLaterObject) {
   // The first section's last stream lost its end keyword; the update after
   // it (tables lost too) gives the tree a second page, and is still found.
