@@ -118,17 +118,17 @@ struct TextScan::Font {
   // With a CMap: the codes shown, converted once the text has been read.
   CodeCounts shown;
   // The Unicode values of its CMap's codes (shared by the fonts over it).
-  Conversion* conversion = nullptr;
+  CodeConversion* conversion = nullptr;
 };
 
 // What the codes of one CMap convert to, each code converted once: by code
 // (one-byte codes first, then two-byte ones), 0 for not yet converted,
 // kNone, kSeveral (converted anew each time), or kOne plus the unit.
-struct TextScan::Conversion {
+struct CodeConversion {
   static constexpr uint32_t kNone = 1;
   static constexpr uint32_t kSeveral = 2;
   static constexpr uint32_t kOne = 0x10000;
-  explicit Conversion(koyo::CMapFile& map) : cmap(&map), lengths(map) {}
+  explicit CodeConversion(koyo::CMapFile& map) : cmap(&map), lengths(map) {}
   koyo::CMapFile* cmap;
   koyo::CodeLengths lengths;
 
@@ -146,6 +146,16 @@ private:
   using Block = std::array<uint32_t, kBlockSize>;
   std::unique_ptr<Block> blocks[(0x100 + 0x10000) / kBlockSize];
 };
+
+CodeConversions::CodeConversions() = default;
+
+CodeConversions::~CodeConversions() = default;
+
+CodeConversion& CodeConversions::Of(const std::string& encoding, koyo::CMapFile& cmap) {
+  std::unique_ptr<CodeConversion>& conversion = byEncoding_[encoding];
+  if (!conversion) conversion = std::make_unique<CodeConversion>(cmap);
+  return *conversion;
+}
 
 namespace {
 
@@ -211,8 +221,12 @@ bool IsForm(koyo::CPDFDoc* doc, CPDFDict* value) {
 
 }  // namespace
 
-TextScan::TextScan(koyo::CPDFDoc* doc, koyo::CPDFLib* library, bool keepCodes)
-    : doc_(doc), library_(library), keepCodes_(keepCodes) {}
+TextScan::TextScan(koyo::CPDFDoc* doc, koyo::CPDFLib* library, bool keepCodes, CodeConversions* conversions)
+    : doc_(doc),
+      library_(library),
+      keepCodes_(keepCodes),
+      ownConversions_(conversions ? nullptr : std::make_unique<CodeConversions>()),
+      conversions_(conversions ? conversions : ownConversions_.get()) {}
 
 TextScan::~TextScan() = default;
 
@@ -225,9 +239,7 @@ void TextScan::AddFont(const std::pair<int32_t, int32_t>& key, const FontVisit& 
   font->encoding = encoding;
   if (!font->reader.Create(doc_, baseFont.c_str(), new koyo::CPDFArray, encoding.c_str())) return;
   if (koyo::CMapFile* cmap = library_ ? library_->GetCMap(encoding.c_str()) : nullptr) {
-    std::unique_ptr<Conversion>& conversion = conversions_[encoding];
-    if (!conversion) conversion = std::make_unique<Conversion>(*cmap);
-    font->conversion = conversion.get();
+    font->conversion = &conversions_->Of(encoding, *cmap);
   }
   byKey_[key] = font.get();
   fonts_.push_back(std::move(font));
@@ -496,7 +508,7 @@ void TextScan::Settle() const {
   for (const std::unique_ptr<Font>& owned : fonts_) {
     Font& font = *owned;
     if (!font.conversion) continue;
-    Conversion& conversion = *font.conversion;
+    CodeConversion& conversion = *font.conversion;
     const CodeCounts& shown = font.shown;
     for (size_t i = 0; i < shown.codes.size(); ++i) {
       const uint32_t code = shown.codes[i];
@@ -517,12 +529,14 @@ void TextScan::Settle() const {
       uint32_t& entry = conversion.Entry(code);
       uint16_t units[4];
       int32_t count = 0;
-      if (entry == 0 || entry == Conversion::kSeveral) {
+      if (entry == 0 || entry == CodeConversion::kSeveral) {
         count = font.reader.ToUnicode(units, 4, bytes, n);
         if (entry == 0) {
-          entry = count == 0 ? Conversion::kNone : count == 1 ? Conversion::kOne | units[0] : Conversion::kSeveral;
+          entry = count == 0   ? CodeConversion::kNone
+                  : count == 1 ? CodeConversion::kOne | units[0]
+                               : CodeConversion::kSeveral;
         }
-      } else if (entry != Conversion::kNone) {
+      } else if (entry != CodeConversion::kNone) {
         units[0] = static_cast<uint16_t>(entry & 0xFFFF);
         count = 1;
       }
