@@ -58,14 +58,18 @@ std::string CoverageFile() {
   return pdf.Text();
 }
 
+// The catalog, the page tree and its one page (object 3), whose dictionary
+// has entries besides its type, parent and box.
+void OnePage(koyo::test::PdfBuilder& pdf, const std::string& entries) {
+  pdf.Object(1, 0, "<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.Object(2, 0, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.Object(3, 0, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] " + entries + " >>");
+}
+
 // One page whose content shows text with F1 (IPAMincho) and F2 (IPAGothic).
 std::string OnePageFile(const std::string& content) {
   koyo::test::PdfBuilder pdf;
-  pdf.Object(1, 0, "<< /Type /Catalog /Pages 2 0 R >>");
-  pdf.Object(2, 0, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-  pdf.Object(3, 0,
-             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Resources << /Font << /F1 4 0 R /F2 5 0 R >> "
-             ">> /Contents 6 0 R >>");
+  OnePage(pdf, "/Resources << /Font << /F1 4 0 R /F2 5 0 R >> >> /Contents 6 0 R");
   pdf.Object(4, 0, "<< /Type /Font /Subtype /TrueType /BaseFont /IPAMincho >>");
   pdf.Object(5, 0, "<< /Type /Font /Subtype /TrueType /BaseFont /IPAGothic >>");
   pdf.Object(6, 0, StreamObject("", content));
@@ -212,11 +216,7 @@ TEST(TextCoverage, FormsAndAnnotationsShowTextWithTheirOwnFonts) {
 //         after drawing the annotation itself.
 std::string ImagesFile() {
   koyo::test::PdfBuilder pdf;
-  pdf.Object(1, 0, "<< /Type /Catalog /Pages 2 0 R >>");
-  pdf.Object(2, 0, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-  pdf.Object(3, 0,
-             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Resources << /Font << /F1 5 0 R >> "
-             "/XObject << /Im0 7 0 R >> >> /Contents 6 0 R /Annots [8 0 R] >>");
+  OnePage(pdf, "/Resources << /Font << /F1 5 0 R >> /XObject << /Im0 7 0 R >> >> /Contents 6 0 R /Annots [8 0 R]");
   pdf.Object(5, 0, "<< /Type /Font /Subtype /TrueType /BaseFont /IPAMincho >>");
   pdf.Object(6, 0, StreamObject("", "BT /F1 9 Tf (A) Tj ET /Im0 Do BT /F1 9 Tf (B) Tj ET /Im0 Do BT /F1 9 Tf (C) Tj ET"));
   pdf.Object(7, 0, StreamObject("/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray "
