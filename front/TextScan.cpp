@@ -567,10 +567,10 @@ void TextScan::Report(RepairObserver& observer) {
   Settle();
   // Fonts measured from the same face are checked against it together: the
   // face is read once for all the characters they show.
+  // The characters of a face's fonts, and those it lacks, sorted.
   struct FaceCheck {
     std::vector<uint32_t> characters;
-    std::set<uint32_t> listed;
-    std::set<uint32_t> missing;
+    std::vector<uint32_t> missing;
     std::string family;
     bool read = false;
   };
@@ -580,15 +580,14 @@ void TextScan::Report(RepairObserver& observer) {
     koyo::TrueTypeInfo* info = library_ ? library_->GetTrueTypeInfo(fonts_[i]->baseFont.c_str()) : nullptr;
     if (!info || info->WidthSourceFile().empty()) continue;
     FaceCheck& face = faces[{info->WidthSourceFile(), info->WidthSourceIndex()}];
-    for (uint32_t c : fonts_[i]->order) {
-      if (face.listed.insert(c).second) face.characters.push_back(c);
-    }
+    face.characters.insert(face.characters.end(), fonts_[i]->order.begin(), fonts_[i]->order.end());
     faceOf[i] = &face;
   }
   for (auto& [where, face] : faces) {
-    std::vector<uint32_t> missing;
-    face.read = koyo::ReadFaceCoverage(where.first, where.second, face.characters, missing, face.family);
-    face.missing.insert(missing.begin(), missing.end());
+    std::sort(face.characters.begin(), face.characters.end());
+    face.characters.erase(std::unique(face.characters.begin(), face.characters.end()), face.characters.end());
+    // Asked in order, the characters lacking come back in order.
+    face.read = koyo::ReadFaceCoverage(where.first, where.second, face.characters, face.missing, face.family);
   }
   for (size_t i = 0; i < fonts_.size(); ++i) {
     Font& font = *fonts_[i];
@@ -598,7 +597,7 @@ void TextScan::Report(RepairObserver& observer) {
     if (const FaceCheck* face = faceOf[i]; face && face->read) {
       coverage.checkedFont = face->family.empty() ? font.baseFont : face->family;
       for (uint32_t c : font.order) {
-        if (face->missing.count(c)) coverage.missing.push_back(c);
+        if (std::binary_search(face->missing.begin(), face->missing.end(), c)) coverage.missing.push_back(c);
       }
     }
     observer.OnTextCoverage(font.visit, coverage);
