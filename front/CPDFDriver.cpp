@@ -74,13 +74,15 @@ koyo::CPDFLib* CPDFDriver::CreateLibrary(const char* tempDir) {
 
 CPDFDriver* CPDFDriver::Create(const char* tempDir) {
   koyo::CPDFLib* library = CreateLibrary(tempDir);
-  return library ? new CPDFDriver(library, true) : nullptr;
+  return library ? new CPDFDriver(library, true, nullptr) : nullptr;
 }
 
-CPDFDriver* CPDFDriver::Create(koyo::CPDFLib* library) { return new CPDFDriver(library, false); }
+CPDFDriver* CPDFDriver::Create(koyo::CPDFLib* library, CodeConversions* conversions) {
+  return new CPDFDriver(library, false, conversions);
+}
 
-CPDFDriver::CPDFDriver(koyo::CPDFLib* library, bool owned)
-    : ownLibrary_(owned ? library : nullptr), library_(library) {}
+CPDFDriver::CPDFDriver(koyo::CPDFLib* library, bool owned, CodeConversions* conversions)
+    : ownLibrary_(owned ? library : nullptr), library_(library), conversions_(conversions) {}
 
 CPDFDriver::~CPDFDriver() = default;
 
@@ -159,7 +161,7 @@ void CPDFDriver::RunOpen(const std::string& file) {
   // Embedding needs the codes the text shows, an observer their coverage.
   const bool embed = embed_ && !dryRun_;
   std::unique_ptr<TextScan> scan =
-      observer_ || embed ? std::make_unique<TextScan>(doc_, library_, embed) : nullptr;
+      observer_ || embed ? std::make_unique<TextScan>(doc_, library_, embed, conversions_) : nullptr;
   scan_ = scan.get();
   walk.Run([&](const FontPlace& place, const std::string& name,
                koyo::CPDFAtom* value) { VisitFont(place, name, value, replacer); },

@@ -27,6 +27,7 @@ class FileCopy;
 
 namespace kanafix {
 
+class CodeConversions;
 class FontReplacer;
 class RepairObserver;
 class TextScan;
@@ -42,7 +43,9 @@ public:
   static CPDFDriver* Create(const char* tempDir);
   // A driver that works with library, which the caller keeps and which
   // outlives the driver: what its caches hold serves every run made with it.
-  static CPDFDriver* Create(koyo::CPDFLib* library);
+  // conversions (may be null), kept by the caller with library, likewise
+  // serves the text reading of every run.
+  static CPDFDriver* Create(koyo::CPDFLib* library, CodeConversions* conversions = nullptr);
   // A library instance set up for repairs, or null (and the log line) when
   // it cannot be created.
   static koyo::CPDFLib* CreateLibrary(const char* tempDir);
@@ -92,7 +95,7 @@ public:
 private:
   struct Outcome;
 
-  CPDFDriver(koyo::CPDFLib* library, bool owned);
+  CPDFDriver(koyo::CPDFLib* library, bool owned, CodeConversions* conversions);
   // The steps of a run; each throws a DriverFailure to end it.
   void CheckExists(const std::string& file);
   void RunOpen(const std::string& file);
@@ -124,6 +127,7 @@ private:
   std::string message_;
   std::unique_ptr<koyo::CPDFLib> ownLibrary_;  // null when the caller keeps the library
   koyo::CPDFLib* library_;
+  CodeConversions* conversions_;  // null: each run's text reading keeps its own
   bool keepFileOnFailure_ = false;
   bool dryRun_ = false;
   bool skipPagesWithoutFonts_ = false;

@@ -6,6 +6,7 @@
 #include "front/CPDFDriver.h"
 #include "front/CPDFLib.h"
 #include "front/StandIns.h"
+#include "front/TextScan.h"
 #include "front/DriverMessage.h"
 #include "front/Log.h"
 #include "front/kanafix.h"
@@ -47,12 +48,23 @@ const std::string& ProcessTempDir() { return g_tempDir; }
 
 namespace {
 
-// A driver on the library instance kept for the whole process; null when the
-// instance cannot be made (tried again on the next call).
+// The library instance kept for the whole process, with what its runs learn
+// of its CMaps' codes (let go first: it points into the instance's CMaps).
+struct Kept {
+  std::unique_ptr<koyo::CPDFLib> library;
+  std::unique_ptr<CodeConversions> conversions;
+};
+
+// A driver on the kept library instance; null when the instance cannot be
+// made (tried again on the next call).
 CPDFDriver* KeptDriver(const std::string& tempDir) {
-  static std::unique_ptr<koyo::CPDFLib> kept;
-  if (!kept) kept.reset(CPDFDriver::CreateLibrary(tempDir.c_str()));
-  return kept ? CPDFDriver::Create(kept.get()) : nullptr;
+  static Kept kept;
+  if (!kept.library) {
+    kept.library.reset(CPDFDriver::CreateLibrary(tempDir.c_str()));
+    if (!kept.library) return nullptr;
+    kept.conversions = std::make_unique<CodeConversions>();
+  }
+  return CPDFDriver::Create(kept.library.get(), kept.conversions.get());
 }
 
 // Runs the driver on runPath. False with the message in text after a failure.

@@ -118,17 +118,17 @@ struct TextScan::Font {
   // With a CMap: the codes shown, converted once the text has been read.
   CodeCounts shown;
   // The Unicode values of its CMap's codes (shared by the fonts over it).
-  Conversion* conversion = nullptr;
+  CodeConversion* conversion = nullptr;
 };
 
 // What the codes of one CMap convert to, each code converted once: by code
 // (one-byte codes first, then two-byte ones), 0 for not yet converted,
 // kNone, kSeveral (converted anew each time), or kOne plus the unit.
-struct TextScan::Conversion {
+struct CodeConversion {
   static constexpr uint32_t kNone = 1;
   static constexpr uint32_t kSeveral = 2;
   static constexpr uint32_t kOne = 0x10000;
-  explicit Conversion(koyo::CMapFile& map) : cmap(&map), lengths(map) {}
+  explicit CodeConversion(koyo::CMapFile& map) : cmap(&map), lengths(map) {}
   koyo::CMapFile* cmap;
   koyo::CodeLengths lengths;
 
@@ -146,6 +146,16 @@ private:
   using Block = std::array<uint32_t, kBlockSize>;
   std::unique_ptr<Block> blocks[(0x100 + 0x10000) / kBlockSize];
 };
+
+CodeConversions::CodeConversions() = default;
+
+CodeConversions::~CodeConversions() = default;
+
+CodeConversion& CodeConversions::Of(const std::string& encoding, koyo::CMapFile& cmap) {
+  std::unique_ptr<CodeConversion>& conversion = byEncoding_[encoding];
+  if (!conversion) conversion = std::make_unique<CodeConversion>(cmap);
+  return *conversion;
+}
 
 namespace {
 
@@ -211,8 +221,12 @@ bool IsForm(koyo::CPDFDoc* doc, CPDFDict* value) {
 
 }  // namespace
 
-TextScan::TextScan(koyo::CPDFDoc* doc, koyo::CPDFLib* library, bool keepCodes)
-    : doc_(doc), library_(library), keepCodes_(keepCodes) {}
+TextScan::TextScan(koyo::CPDFDoc* doc, koyo::CPDFLib* library, bool keepCodes, CodeConversions* conversions)
+    : doc_(doc),
+      library_(library),
+      keepCodes_(keepCodes),
+      ownConversions_(conversions ? nullptr : std::make_unique<CodeConversions>()),
+      conversions_(conversions ? conversions : ownConversions_.get()) {}
 
 TextScan::~TextScan() = default;
 
@@ -225,9 +239,7 @@ void TextScan::AddFont(const std::pair<int32_t, int32_t>& key, const FontVisit& 
   font->encoding = encoding;
   if (!font->reader.Create(doc_, baseFont.c_str(), new koyo::CPDFArray, encoding.c_str())) return;
   if (koyo::CMapFile* cmap = library_ ? library_->GetCMap(encoding.c_str()) : nullptr) {
-    std::unique_ptr<Conversion>& conversion = conversions_[encoding];
-    if (!conversion) conversion = std::make_unique<Conversion>(*cmap);
-    font->conversion = conversion.get();
+    font->conversion = &conversions_->Of(encoding, *cmap);
   }
   byKey_[key] = font.get();
   fonts_.push_back(std::move(font));
@@ -496,7 +508,7 @@ void TextScan::Settle() const {
   for (const std::unique_ptr<Font>& owned : fonts_) {
     Font& font = *owned;
     if (!font.conversion) continue;
-    Conversion& conversion = *font.conversion;
+    CodeConversion& conversion = *font.conversion;
     const CodeCounts& shown = font.shown;
     for (size_t i = 0; i < shown.codes.size(); ++i) {
       const uint32_t code = shown.codes[i];
@@ -517,12 +529,14 @@ void TextScan::Settle() const {
       uint32_t& entry = conversion.Entry(code);
       uint16_t units[4];
       int32_t count = 0;
-      if (entry == 0 || entry == Conversion::kSeveral) {
+      if (entry == 0 || entry == CodeConversion::kSeveral) {
         count = font.reader.ToUnicode(units, 4, bytes, n);
         if (entry == 0) {
-          entry = count == 0 ? Conversion::kNone : count == 1 ? Conversion::kOne | units[0] : Conversion::kSeveral;
+          entry = count == 0   ? CodeConversion::kNone
+                  : count == 1 ? CodeConversion::kOne | units[0]
+                               : CodeConversion::kSeveral;
         }
-      } else if (entry != Conversion::kNone) {
+      } else if (entry != CodeConversion::kNone) {
         units[0] = static_cast<uint16_t>(entry & 0xFFFF);
         count = 1;
       }
@@ -553,10 +567,10 @@ void TextScan::Report(RepairObserver& observer) {
   Settle();
   // Fonts measured from the same face are checked against it together: the
   // face is read once for all the characters they show.
+  // The characters of a face's fonts, and those it lacks, sorted.
   struct FaceCheck {
     std::vector<uint32_t> characters;
-    std::set<uint32_t> listed;
-    std::set<uint32_t> missing;
+    std::vector<uint32_t> missing;
     std::string family;
     bool read = false;
   };
@@ -566,15 +580,14 @@ void TextScan::Report(RepairObserver& observer) {
     koyo::TrueTypeInfo* info = library_ ? library_->GetTrueTypeInfo(fonts_[i]->baseFont.c_str()) : nullptr;
     if (!info || info->WidthSourceFile().empty()) continue;
     FaceCheck& face = faces[{info->WidthSourceFile(), info->WidthSourceIndex()}];
-    for (uint32_t c : fonts_[i]->order) {
-      if (face.listed.insert(c).second) face.characters.push_back(c);
-    }
+    face.characters.insert(face.characters.end(), fonts_[i]->order.begin(), fonts_[i]->order.end());
     faceOf[i] = &face;
   }
   for (auto& [where, face] : faces) {
-    std::vector<uint32_t> missing;
-    face.read = koyo::ReadFaceCoverage(where.first, where.second, face.characters, missing, face.family);
-    face.missing.insert(missing.begin(), missing.end());
+    std::sort(face.characters.begin(), face.characters.end());
+    face.characters.erase(std::unique(face.characters.begin(), face.characters.end()), face.characters.end());
+    // Asked in order, the characters lacking come back in order.
+    face.read = koyo::ReadFaceCoverage(where.first, where.second, face.characters, face.missing, face.family);
   }
   for (size_t i = 0; i < fonts_.size(); ++i) {
     Font& font = *fonts_[i];
@@ -584,7 +597,7 @@ void TextScan::Report(RepairObserver& observer) {
     if (const FaceCheck* face = faceOf[i]; face && face->read) {
       coverage.checkedFont = face->family.empty() ? font.baseFont : face->family;
       for (uint32_t c : font.order) {
-        if (face->missing.count(c)) coverage.missing.push_back(c);
+        if (std::binary_search(face->missing.begin(), face->missing.end(), c)) coverage.missing.push_back(c);
       }
     }
     observer.OnTextCoverage(font.visit, coverage);

@@ -24,6 +24,7 @@
 #include "front/RepairObserver.h"
 
 namespace koyo {
+class CMapFile;
 class CPDFDict;
 class CPDFDoc;
 class CPDFLib;
@@ -33,13 +34,39 @@ class CPDFType0Font;
 
 namespace kanafix {
 
+struct CodeConversion;
+
+// What the codes of each CMap convert to, learnt as text is read: the length
+// of each code and its Unicode value. What a code converts to depends on the
+// CMap and the library instance's CMaps alone, so one set kept with a library
+// instance serves every scan made with it: a process that repairs many files
+// converts each code once. Must not outlive the library instance its scans
+// were made with.
+class CodeConversions {
+public:
+  CodeConversions();
+  ~CodeConversions();
+  CodeConversions(const CodeConversions&) = delete;
+  CodeConversions& operator=(const CodeConversions&) = delete;
+
+  // The conversion of the codes of the CMap encoding (which is cmap), made
+  // on first use.
+  CodeConversion& Of(const std::string& encoding, koyo::CMapFile& cmap);
+
+private:
+  std::map<std::string, std::unique_ptr<CodeConversion>> byEncoding_;
+};
+
 class TextScan {
 public:
   // Decoded content larger than this is not read for coverage.
   static constexpr int64_t kMaxContentBytes = 256LL << 20;
 
   // keepCodes: the distinct codes each font shows are kept for ForEachFont.
-  TextScan(koyo::CPDFDoc* doc, koyo::CPDFLib* library, bool keepCodes = false);
+  // conversions: those kept with library for its scans (null: the scan
+  // keeps its own).
+  TextScan(koyo::CPDFDoc* doc, koyo::CPDFLib* library, bool keepCodes = false,
+           CodeConversions* conversions = nullptr);
   ~TextScan();
 
   // A font replaced, its first visit, the BaseFont it is measured from and the
@@ -67,7 +94,6 @@ public:
 
 private:
   struct Font;
-  struct Conversion;
   struct CodeCounts;
   using Key = std::pair<int32_t, int32_t>;
   // A resource dictionary text is read with, and what names it is known by:
@@ -104,7 +130,8 @@ private:
   bool keepCodes_;
   std::vector<std::unique_ptr<Font>> fonts_;
   std::map<Key, Font*> byKey_;
-  std::map<std::string, std::unique_ptr<Conversion>> conversions_;
+  std::unique_ptr<CodeConversions> ownConversions_;
+  CodeConversions* conversions_;
   // The replaced fonts each form's resources lead to, by the form's object.
   std::map<Key, std::set<Font*>> formFonts_;
   // Of the page being read: fonts by context and name, the forms read (by

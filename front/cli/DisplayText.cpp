@@ -1,5 +1,6 @@
 #include "front/cli/DisplayText.h"
 
+#include <array>
 #include <cstdint>
 
 #include "koyo/resource/SJISConvert.h"
@@ -69,6 +70,23 @@ bool NextUtf8(std::string_view text, size_t* pos, uint32_t* cp) {
   return true;
 }
 
+// The character of each single byte of Shift-JIS (kNoCharacter for none),
+// looked up once: font names are mostly single bytes, and a report names
+// several fonts a file.
+constexpr uint32_t kNoCharacter = 0xFFFFFFFF;
+
+const std::array<uint32_t, 256>& SingleByteCharacters() {
+  static const std::array<uint32_t, 256> table = [] {
+    std::array<uint32_t, 256> t;
+    for (uint32_t b = 0; b < 256; ++b) {
+      uint16_t unicode = 0;
+      t[b] = koyo::LookupSJISToUnicode(static_cast<uint16_t>(b), unicode) ? unicode : kNoCharacter;
+    }
+    return t;
+  }();
+  return table;
+}
+
 bool DecodeShiftJis(std::string_view bytes, std::string* out) {
   for (size_t i = 0; i < bytes.size();) {
     const unsigned char b = static_cast<unsigned char>(bytes[i]);
@@ -82,7 +100,9 @@ bool DecodeShiftJis(std::string_view bytes, std::string* out) {
       i += 2;
     } else {
       if (!((b >= 0x20 && b <= 0x7E) || (b >= 0xA1 && b <= 0xDF))) return false;
-      if (!koyo::LookupSJISToUnicode(b, unicode)) return false;
+      const uint32_t single = SingleByteCharacters()[b];
+      if (single == kNoCharacter) return false;
+      unicode = static_cast<uint16_t>(single);
       ++i;
     }
     if (IsControl(unicode)) return false;

@@ -58,8 +58,28 @@ std::string CoverageFile() {
   return pdf.Text();
 }
 
-// The coverage a dry run of the file reports.
-std::vector<Seen> DryRun(const std::string& file) {
+// The catalog, the page tree and its one page (object 3), whose dictionary
+// has entries besides its type, parent and box.
+void OnePage(koyo::test::PdfBuilder& pdf, const std::string& entries) {
+  pdf.Object(1, 0, "<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.Object(2, 0, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.Object(3, 0, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] " + entries + " >>");
+}
+
+// One page whose content shows text with F1 (IPAMincho) and F2 (IPAGothic).
+std::string OnePageFile(const std::string& content) {
+  koyo::test::PdfBuilder pdf;
+  OnePage(pdf, "/Resources << /Font << /F1 4 0 R /F2 5 0 R >> >> /Contents 6 0 R");
+  pdf.Object(4, 0, "<< /Type /Font /Subtype /TrueType /BaseFont /IPAMincho >>");
+  pdf.Object(5, 0, "<< /Type /Font /Subtype /TrueType /BaseFont /IPAGothic >>");
+  pdf.Object(6, 0, StreamObject("", content));
+  pdf.Section("/Root 1 0 R", 7);
+  return pdf.Text();
+}
+
+// The coverage a dry run of the file reports; keepLibrary: on the library
+// instance (and what it has learnt) kept for the process, as the tool runs.
+std::vector<Seen> DryRun(const std::string& file, bool keepLibrary = false) {
   koyo::test::ScratchDir dir;
   const std::string input = dir.Path("coverage.pdf");
   std::ofstream(input, std::ios::binary) << file;
@@ -67,6 +87,7 @@ std::vector<Seen> DryRun(const std::string& file) {
   RepairOptions options;
   options.dryRun = true;
   options.observer = &recorder;
+  options.keepLibrary = keepLibrary;
   std::string message;
   EXPECT_EQ(RepairFile(input.c_str(), nullptr, "1.2.0", options, &message), 0) << message;
   return recorder.seen;
@@ -87,6 +108,35 @@ TEST(TextCoverage, ReplacedFontsReportTheirCharactersAndMissingGlyphs) {
   EXPECT_EQ(gothic.resource, "F2");
   EXPECT_EQ(gothic.coverage.characters, 0) << "unused";
   EXPECT_TRUE(gothic.coverage.missing.empty());
+}
+
+// Files repaired one after the other on the kept library instance share what
+// their fonts' codes convert to, never what a file shows: each file's counts
+// and missing characters are its own, whichever file came before.
+TEST(TextCoverage, EachFileCountsItsOwnTextOnAKeptLibrary) {
+  // F1: B and ∑; F2: あ twice.
+  const std::string second = OnePageFile("BT /F1 12 Tf (B\x87\x94) Tj /F2 9 Tf (\x82\xA0\x82\xA0) Tj ET");
+  // F1: ∑ alone; F2 nothing.
+  const std::string third = OnePageFile("BT /F1 12 Tf (\x87\x94) Tj ET");
+  for (bool keep : {false, true}) {
+    SCOPED_TRACE(keep ? "kept library" : "library of its own");
+    const std::vector<Seen> first = DryRun(CoverageFile(), keep);
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(first[0].coverage.characters, 4);
+    EXPECT_EQ(first[0].coverage.missing, std::vector<uint32_t>{0x2211});
+    const std::vector<Seen> next = DryRun(second, keep);
+    ASSERT_EQ(next.size(), 2u);
+    EXPECT_EQ(next[0].coverage.characters, 2);
+    EXPECT_EQ(next[0].coverage.missing, std::vector<uint32_t>{0x2211});
+    EXPECT_EQ(next[1].coverage.characters, 2);
+    EXPECT_EQ(next[1].coverage.checkedFont, "IPAGothic");
+    EXPECT_TRUE(next[1].coverage.missing.empty());
+    const std::vector<Seen> last = DryRun(third, keep);
+    ASSERT_EQ(last.size(), 2u);
+    EXPECT_EQ(last[0].coverage.characters, 1);
+    EXPECT_EQ(last[0].coverage.missing, std::vector<uint32_t>{0x2211});
+    EXPECT_EQ(last[1].coverage.characters, 0) << "unused here, though the file before showed text with it";
+  }
 }
 
 TEST(TextCoverage, MalformedContentCountsWhatWasReadBeforeTheFault) {
@@ -166,11 +216,7 @@ TEST(TextCoverage, FormsAndAnnotationsShowTextWithTheirOwnFonts) {
 //         after drawing the annotation itself.
 std::string ImagesFile() {
   koyo::test::PdfBuilder pdf;
-  pdf.Object(1, 0, "<< /Type /Catalog /Pages 2 0 R >>");
-  pdf.Object(2, 0, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-  pdf.Object(3, 0,
-             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Resources << /Font << /F1 5 0 R >> "
-             "/XObject << /Im0 7 0 R >> >> /Contents 6 0 R /Annots [8 0 R] >>");
+  OnePage(pdf, "/Resources << /Font << /F1 5 0 R >> /XObject << /Im0 7 0 R >> >> /Contents 6 0 R /Annots [8 0 R]");
   pdf.Object(5, 0, "<< /Type /Font /Subtype /TrueType /BaseFont /IPAMincho >>");
   pdf.Object(6, 0, StreamObject("", "BT /F1 9 Tf (A) Tj ET /Im0 Do BT /F1 9 Tf (B) Tj ET /Im0 Do BT /F1 9 Tf (C) Tj ET"));
   pdf.Object(7, 0, StreamObject("/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray "
