@@ -1,14 +1,85 @@
 #include "koyo/object/CPDFDict.h"
 
+#include <algorithm>
+#include <array>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string_view>
 
 #include "koyo/object/CopyContext.h"
 #include "koyo/object/ObjectTable.h"
 
 namespace koyo {
+
+namespace {
+
+// Keys the library itself stores by their text again and again (the entries of
+// the fonts, descriptors, pages and trailers it builds), in byte order. Each
+// is made into a name once: a text key would otherwise become a temporary
+// name (its own allocation and free) only for the new entry to copy it.
+constexpr std::string_view kCommonKeys[] = {
+    "Ascent", "BaseFont", "CIDSystemInfo", "CapHeight", "Contents", "Count", "DW", "DecodeParms",
+    "DescendantFonts", "Descent", "Encoding", "Filter", "First", "FirstChar", "Flags", "Font", "FontBBox",
+    "FontDescriptor", "FontFile2", "FontName", "ID", "Index", "Info", "ItalicAngle", "Kids", "LastChar",
+    "Length", "MediaBox", "N", "Ordering", "Panose", "Parent", "Prev", "Registry", "Resources", "Root",
+    "Size", "StemV", "Style", "Subtype", "Supplement", "ToUnicode", "Type", "W", "Widths", "XRefStm"};
+constexpr size_t kCommonKeyCount = std::size(kCommonKeys);
+
+static_assert(std::is_sorted(std::begin(kCommonKeys), std::end(kCommonKeys)));
+
+// The common keys made into names, found through an open hash table of their
+// indices: the look-up runs for every text key stored, so it has to cost far
+// less than the allocation it saves.
+class CommonKeyTable {
+public:
+  CommonKeyTable() {
+    slots_.fill(kEmpty);
+    for (size_t i = 0; i < kCommonKeyCount; ++i) {
+      names_[i].Assign(kCommonKeys[i].data(), static_cast<int32_t>(kCommonKeys[i].size()));
+      size_t slot = Hash(kCommonKeys[i]);
+      while (slots_[slot] != kEmpty) slot = (slot + 1) % kSlots;
+      slots_[slot] = static_cast<uint8_t>(i);
+    }
+  }
+
+  const CPDFName* Find(std::string_view key) const {
+    if (key.empty()) return nullptr;
+    for (size_t slot = Hash(key); slots_[slot] != kEmpty; slot = (slot + 1) % kSlots) {
+      const std::string_view common = kCommonKeys[slots_[slot]];
+      if (common.size() != key.size() || std::memcmp(common.data(), key.data(), key.size()) != 0) continue;
+      const CPDFName& name = names_[slots_[slot]];
+      // A name that failed to allocate its bytes is no use as a key.
+      return name.Length() == static_cast<int32_t>(key.size()) ? &name : nullptr;
+    }
+    return nullptr;
+  }
+
+private:
+  static constexpr size_t kSlots = 128;
+  static constexpr uint8_t kEmpty = 0xFF;
+  static_assert(kCommonKeyCount < kSlots / 2);
+
+  static size_t Hash(std::string_view key) {
+    const auto first = static_cast<unsigned char>(key.front());
+    const auto last = static_cast<unsigned char>(key.back());
+    const auto second = static_cast<unsigned char>(key.size() > 1 ? key[1] : 0);
+    return (key.size() * 31 + first * 7 + second * 3 + last) % kSlots;
+  }
+
+  std::array<CPDFName, kCommonKeyCount> names_;
+  std::array<uint8_t, kSlots> slots_{};
+};
+
+// The name of key when it is one of kCommonKeys, else null.
+const CPDFName* CommonKey(const char* key) {
+  static const CommonKeyTable table;
+  return table.Find(key);
+}
+
+}  // namespace
 
 void CPDFDict::DeleteAtom(CPDFAtom** slot) {
   delete *slot;
@@ -32,6 +103,7 @@ bool CPDFDict::Insert(const char* key, CPDFAtom* atom) {
     delete atom;
     return false;
   }
+  if (const CPDFName* common = CommonKey(key)) return Insert(*common, atom);
   return Insert(CPDFName(key), atom);
 }
 
@@ -78,6 +150,7 @@ bool CPDFDict::SetValue(ObjectTable* doc, const char* key, CPDFObject* obj, bool
     delete obj;
     return false;
   }
+  if (const CPDFName* common = CommonKey(key)) return SetValue(doc, *common, obj, indirect, ref);
   return SetValue(doc, CPDFName(key), obj, indirect, ref);
 }
 
