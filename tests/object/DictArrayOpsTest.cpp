@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,30 @@ TEST(CPDFDict, SetValueReplacesAndDestroysTheOldValue) {
   auto* a = dynamic_cast<CPDFInt*>(d.GetValue(nullptr, "A"));
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(a->GetInt(), 2);
+}
+
+// Text keys the library stores often are made into names once; each entry must
+// still hold a key of its own, and keys that only look like them (other case,
+// a letter more or less) must keep their own text.
+TEST(CPDFDict, TextKeysGiveEachEntryItsOwnKey) {
+  for (const char* key : {"Type", "Subtype", "W", "DW", "Size", "FontFile2", "XRefStm", "Ascent", "Types", "Typ",
+                          "type", "FontFile3", "Wx", "Sizes", "Y"}) {
+    SCOPED_TRACE(key);
+    auto a = std::make_unique<CPDFDict>();
+    CPDFDict b;
+    ASSERT_TRUE(a->SetValue(nullptr, key, new CPDFInt(1)));
+    ASSERT_TRUE(b.Insert(key, new CPDFInt(2)));
+    ASSERT_TRUE(a->SetValue(nullptr, key, new CPDFInt(3)));
+    EXPECT_EQ(Keys(*a), std::vector<std::string>{key});
+    EXPECT_EQ(static_cast<CPDFInt*>(a->GetValue(nullptr, key))->GetInt(), 3);
+    ASSERT_NE(a->FindKey(key), a->end());
+    ASSERT_NE(b.FindKey(key), b.end());
+    EXPECT_NE(a->FindKey(key)->key.c_str(), b.FindKey(key)->key.c_str());
+    a.reset();
+    // The other dictionary's key outlives the first one's.
+    EXPECT_EQ(Keys(b), std::vector<std::string>{key});
+    EXPECT_EQ(static_cast<CPDFInt*>(b.GetValue(nullptr, key))->GetInt(), 2);
+  }
 }
 
 TEST(CPDFDict, GetValueResolvesReferencesThroughTheDocument) {
