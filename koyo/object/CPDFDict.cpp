@@ -73,10 +73,11 @@ private:
   std::array<uint8_t, kSlots> slots_{};
 };
 
-// The name of key when it is one of kCommonKeys, else null.
+// The name of key when it is one of kCommonKeys, else null. The table is
+// never destroyed: dictionaries still take entries while statics go at exit.
 const CPDFName* CommonKey(const char* key) {
-  static const CommonKeyTable table;
-  return table.Find(key);
+  static const CommonKeyTable* const table = new CommonKeyTable;
+  return table->Find(key);
 }
 
 }  // namespace
