@@ -59,6 +59,18 @@ namespace {
 constexpr CheckRule kNamedDestChecks[] = {{"D", kArray}};
 constexpr EntryRule kNamedDestRealize[] = {{"D", kArray, MakeAs<CPDFDestination>}};
 
+// A structure made from value (which it adopted) that fails afterwards: value
+// takes its contents back before it goes, as a failed Realize gives them
+// back, so that nothing read is lost and a later try reads what this one read.
+void GiveBack(ObjectTable* doc, CPDFObject* value, CPDFObject* made) noexcept {
+  try {
+    value->Adopt(doc, made);
+  } catch (...) {
+    // What cannot be given back goes with made.
+  }
+  delete made;
+}
+
 // The chain of outline items that starts at value: each item realized (its
 // children with it), then its Next, in order. Bounded; a loop fails. A Next
 // that reads as nothing (a free or missing object, or one that cannot be
@@ -84,7 +96,7 @@ CPDFObject* OutlineChainEntry(ObjectTable* doc, CPDFObject* value) {
       item = static_cast<CPDFOutlineItem*>(made);
     }
   } catch (...) {
-    delete first;
+    GiveBack(doc, value, first);
     throw;
   }
   return first;
@@ -218,7 +230,7 @@ CPDFObject* TreeEntry(ObjectTable* doc, CPDFObject* value) {
   try {
     WalkTreeLeaves(doc, *static_cast<Node*>(made), LeafKey, Leaf);
   } catch (...) {
-    delete made;
+    GiveBack(doc, value, made);
     throw;
   }
   return made;

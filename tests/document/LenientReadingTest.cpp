@@ -92,6 +92,47 @@ TEST(LenientReading, OutlineEndsAtANextThatDoesNotRead) {
   }
 }
 
+// A number tree that fails at a leaf after its node was made leaves that
+// node as it was read: the failed try must not empty it (a later try, such as
+// the one after a page tree mend, then read an empty tree and passed, so the
+// document read differently from its update's strict reopen; found by fuzzing).
+TEST(LenientReading, AStructureThatFailsKeepsWhatWasRead) {
+  struct Case {
+    const char* name;
+    std::string entry;   // the catalog's entry naming object 4
+    std::string node;    // object 4
+    const char* kept;    // a key object 4 must still hold
+  } cases[] = {
+      {"page labels with an unreadable label", "/PageLabels 4 0 R", "<< /Nums [0 5 0 R] >>", "Nums"},
+      {"page labels whose kid has an unreadable label", "/PageLabels 6 0 R", "<< /Nums [0 5 0 R] /Limits [0 0] >>",
+       "Nums"},
+  };
+  ScratchDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PdfBuilder pdf;
+    // Without its Type the catalog is taken as readers take it: one that
+    // fails to read leaves the document open, with no page count.
+    pdf.Object(1, 0, "<< /Pages 2 0 R " + c.entry + " >>");
+    pdf.Object(2, 0, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    pdf.Object(3, 0, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>");
+    pdf.Object(4, 0, c.node);
+    pdf.Object(5, 0, "<< /Title (unterminated /Parent 4 0 R >>");
+    pdf.Object(6, 0, "<< /Kids [4 0 R] >>");
+    pdf.Section("/Root 1 0 R", 7);
+    std::string path = dir.Write("f.pdf", pdf.Text());
+    for (bool recover : {false, true}) {
+      CPDFDoc doc;
+      doc.SetRecoverDamaged(recover);
+      ASSERT_TRUE(doc.Open(nullptr, path.c_str(), nullptr)) << Describe(doc.GetError());
+      EXPECT_EQ(doc.GetPageCount(), -1) << "recover " << recover;
+      auto* node = dynamic_cast<CPDFDict*>(doc.GetObj(CPDFObjRef(4, 0)));
+      ASSERT_NE(node, nullptr);
+      EXPECT_TRUE(node->HasKey(c.kept)) << "recover " << recover;
+    }
+  }
+}
+
 // A resource that leads back to the node naming it, or that node naming
 // itself, is no resource of its kind; the tree around it still reads. Found
 // by fuzzing: a page tree node whose inherited font was the catalog made
