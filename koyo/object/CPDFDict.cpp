@@ -1,6 +1,5 @@
 #include "koyo/object/CPDFDict.h"
 
-#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstdint>
@@ -17,9 +16,9 @@ namespace koyo {
 namespace {
 
 // Keys the library itself stores by their text again and again (the entries of
-// the fonts, descriptors, pages and trailers it builds), in byte order. Each
-// is made into a name once: a text key would otherwise become a temporary
-// name (its own allocation and free) only for the new entry to copy it.
+// the fonts, descriptors, pages and trailers it builds). Each is made into a
+// name once: a text key would otherwise become a temporary name (its own
+// allocation and free) only for the new entry to copy it.
 constexpr std::string_view kCommonKeys[] = {
     "Ascent", "BaseFont", "CIDSystemInfo", "CapHeight", "Contents", "Count", "DW", "DecodeParms",
     "DescendantFonts", "Descent", "Encoding", "Filter", "First", "FirstChar", "Flags", "Font", "FontBBox",
@@ -27,8 +26,6 @@ constexpr std::string_view kCommonKeys[] = {
     "Length", "MediaBox", "N", "Ordering", "Panose", "Parent", "Prev", "Registry", "Resources", "Root",
     "Size", "StemV", "Style", "Subtype", "Supplement", "ToUnicode", "Type", "W", "Widths", "XRefStm"};
 constexpr size_t kCommonKeyCount = std::size(kCommonKeys);
-
-static_assert(std::is_sorted(std::begin(kCommonKeys), std::end(kCommonKeys)));
 
 // The common keys made into names, found through an open hash table of their
 // indices: the look-up runs for every text key stored, so it has to cost far
