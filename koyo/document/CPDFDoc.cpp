@@ -315,6 +315,11 @@ void CPDFDoc::CheckRoot() {
   }
   CPDFObject* root = GetTrailer()->Get_Root();
   if (!root || !root->IsType(CPDFObject::kDict)) OpenFailure(CPDFException::kInternal, "");
+  // A catalog left as read is realized again once its page tree is mended,
+  // and Info after it, in the order every later open takes: Info realized
+  // first could take an object the catalog holds (its outline, say) as its
+  // own, and that part of the catalog would read here and not in the update.
+  if (recoverDamaged_ && !IsFDF() && !dynamic_cast<CPDFCatalog*>(root)) return;
   if (!RealizeKey(this, trailer, "Info", CPDFObject::kDict, MakeAs<CPDFInfoDict>)) {
     OpenFailure(CPDFException::kInternal, "CPDFInfoDict::Realize()");
   }

@@ -26,6 +26,7 @@
 #include "koyo/structure/CPDFCatalog.h"
 #include "koyo/structure/CPDFPages.h"
 #include "koyo/structure/StructRealize.h"
+#include "koyo/structure/StructVerify.h"
 
 namespace koyo {
 
@@ -89,7 +90,11 @@ public:
     CPDFDict& trailer = doc_.GetTrailer()->GetDict();
     CPDFObjRef rootRef;
     CPDFDict* root = AsDict(trailer.GetValue(&doc_, "Root", &rootRef));
-    if (!root) return false;
+    // A dictionary that neither says it is the catalog nor names a page
+    // tree (Root naming the Info dictionary, say) is no catalog to mend.
+    if (!root || (!root->HasKey("Pages") && !EntryIsName(&doc_, *root, "Type", CPDFCatalog::Name_Catalog()))) {
+      return false;
+    }
     CPDFObjRef pagesRef;
     CPDFDict* pages = AsDict(root->GetValue(&doc_, "Pages", &pagesRef));
     bool rootChanged = false;

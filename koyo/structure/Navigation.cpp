@@ -102,12 +102,15 @@ CPDFObject* OutlineChainEntry(ObjectTable* doc, CPDFObject* value) {
   return first;
 }
 
-constexpr EntryRule kOutlinesRealize[] = {{"Count", kNumber, MakeInt}, {"First", kDict, OutlineChainEntry}};
+// A First that cannot be read gives no children, as a Next that cannot be
+// read ends the chain.
+constexpr EntryRule kOutlinesRealize[] = {{"Count", kNumber, MakeInt},
+                                          {"First", kDict | kUnreadableIsAbsent, OutlineChainEntry}};
 constexpr CheckRule kOutlineItemChecks[] = {{"Title", kString}, {"Parent", kDict}};
 constexpr EntryRule kOutlineItemRealize[] = {{"Title", kString, MakeText},
                                              {"Dest", kArray, MakeAs<CPDFDestination>},
                                              {"A", kDict, ActionEntry},
-                                             {"First", kDict, OutlineChainEntry},
+                                             {"First", kDict | kUnreadableIsAbsent, OutlineChainEntry},
                                              {"Count", kNumber, MakeInt}};
 
 // The bead ring of a thread: F, then along N until N comes back to F.

@@ -31,7 +31,8 @@ struct StructFailure {};
 inline constexpr int32_t kEachElement = 0x10000000;  // an array entry: each element instead
 inline constexpr int32_t kEachValue = 0x08000000;    // a dictionary entry: each value, in key order
 inline constexpr int32_t kShareable = 0x04000000;    // a value already being realized is left as read
-inline constexpr int32_t kRuleFlags = kEachElement | kEachValue | kShareable;
+inline constexpr int32_t kUnreadableIsAbsent = 0x02000000;  // a value that cannot be read counts as absent
+inline constexpr int32_t kRuleFlags = kEachElement | kEachValue | kShareable | kUnreadableIsAbsent;
 
 // Longest chain of realizations inside one another (an action's Next inside
 // an action, a tree node inside its parent...).
@@ -144,7 +145,10 @@ void RealizeEntry(ObjectTable* doc, CPDFDict& dict, const char* key, int32_t mas
   CPDFObjRef ref;
   CPDFObject* value = dict.GetValue(doc, key, &ref);
   if (!value) {
-    if (dict.HasKey(key) && !NamesNothing(doc, ref)) FailStruct();
+    if (!dict.HasKey(key) || NamesNothing(doc, ref)) return;
+    if (!(mask & kUnreadableIsAbsent)) FailStruct();
+    // Taken as absent: the failed load is no failure of this structure.
+    if (CPDFException* record = doc ? doc->ErrorRecord() : nullptr) record->Clear();
     return;
   }
   CPDFObject* made = detail::MakeFor(doc, value, mask, make);

@@ -56,19 +56,22 @@ TEST(LenientReading, CatalogTypeAndReferencesToNothing) {
   }
 }
 
-// An outline item's Next that reads as nothing ends the outline there, as
-// readers end it, and the catalog (so the document) reads. Found by fuzzing:
-// the update of a recovered file whose outline named an unreadable member of
-// an object stream did not reopen, because the catalog failed to read.
-TEST(LenientReading, OutlineEndsAtANextThatDoesNotRead) {
+// An outline item's Next that reads as nothing ends the outline there, and a
+// First that cannot be read gives the item no children, as readers read them;
+// the catalog (so the document) reads. Found by fuzzing: the update of a
+// recovered file whose outline named an unreadable object did not reopen,
+// because the catalog failed to read.
+TEST(LenientReading, OutlineEndsWhereAnItemDoesNotRead) {
   struct Case {
     const char* name;
-    std::string next;   // the second item's Next
+    std::string links;  // the second item's Next or First
     std::string extra;  // object 7, when there is one
   } cases[] = {
-      {"next names a free object", "4 0 R", ""},
-      {"next names a missing object", "40 0 R", ""},
-      {"next names an object that cannot be read", "7 0 R", "<< /Title (unterminated /Parent 5 0 R >>"},
+      {"next names a free object", "/Next 4 0 R", ""},
+      {"next names a missing object", "/Next 40 0 R", ""},
+      {"next names an object that cannot be read", "/Next 7 0 R", "<< /Title (unterminated /Parent 5 0 R >>"},
+      {"first names an object that cannot be read", "/First 7 0 R /Last 7 0 R /Count 1",
+       "<< /Title (unterminated /Parent 8 0 R >>"},
   };
   ScratchDir dir;
   for (const Case& c : cases) {
@@ -81,7 +84,7 @@ TEST(LenientReading, OutlineEndsAtANextThatDoesNotRead) {
     pdf.Object(5, 0, "<< /Type /Outlines /First 6 0 R /Last 8 0 R /Count 2 >>");
     pdf.Object(6, 0, "<< /Title (one) /Parent 5 0 R /Next 8 0 R >>");
     if (!c.extra.empty()) pdf.Object(7, 0, c.extra);
-    pdf.Object(8, 0, "<< /Title (two) /Parent 5 0 R /Prev 6 0 R /Next " + c.next + " >>");
+    pdf.Object(8, 0, "<< /Title (two) /Parent 5 0 R /Prev 6 0 R " + c.links + " >>");
     pdf.Section("/Root 1 0 R", 9, 4);
     std::string path = dir.Write("o.pdf", pdf.Text());
     CPDFDoc doc;

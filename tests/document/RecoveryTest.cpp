@@ -308,6 +308,46 @@ TEST(Recovery, TheUpdateTableCoversEveryNumberNamed) {
   EXPECT_GE(again.GetXRef()->Count(), 33);
 }
 
+// A catalog whose page tree must be mended is read after the mend, and Info
+// after it, as every later open reads them: Info read first took the outline
+// (here the same object) as its own, the catalog after the mend passed over
+// it, and the update of a document that counted its pages did not reopen,
+// because there the outline was read and failed (found by fuzzing).
+TEST(Recovery, TheCatalogIsReadBeforeInfoAsItsUpdateReadsIt) {
+  struct Case {
+    const char* name;
+    const char* secondItem;  // object 8, the outline's last item
+    int32_t pages;           // what the recovered document counts
+  } cases[] = {
+      {"an outline that reads", "<< /Title (two) /Parent 5 0 R /Prev 6 0 R >>", 1},
+      {"an outline that loops", "<< /Title (two) /Parent 5 0 R /Prev 6 0 R /Next 6 0 R >>", -1},
+  };
+  ScratchDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PdfBuilder pdf;
+    // The catalog's page tree is missing: the mend finds the page.
+    pdf.Object(1, 0, "<< /Type /Catalog /Pages 9 0 R /Outlines 5 0 R >>");
+    pdf.Object(3, 0, "<< /Type /Page /MediaBox [0 0 612 792] >>");
+    pdf.Object(5, 0, "<< /Type /Outlines /First 6 0 R /Last 8 0 R /Count 2 >>");
+    pdf.Object(6, 0, "<< /Title (one) /Parent 5 0 R /Next 8 0 R >>");
+    pdf.Object(8, 0, c.secondItem);
+    pdf.Section("/Root 1 0 R /Info 5 0 R", 10);
+    const std::string path = dir.Write("info-outline.pdf", pdf.Text());
+    {
+      CPDFDoc doc;
+      doc.SetRecoverDamaged(true);
+      ASSERT_TRUE(doc.Open(nullptr, path.c_str(), nullptr)) << Describe(doc.GetError());
+      ASSERT_EQ(doc.GetPageCount(), c.pages) << Describe(doc.GetError());
+      if (c.pages < 0) continue;
+      ASSERT_TRUE(doc.Save(path.c_str(), true, false) && doc.Flush()) << Describe(doc.GetError());
+    }
+    CPDFDoc again;
+    ASSERT_TRUE(again.Open(nullptr, path.c_str(), nullptr)) << Describe(again.GetError());
+    EXPECT_EQ(again.GetPageCount(), c.pages) << Describe(again.GetError());
+  }
+}
+
 TEST(Recovery, AStreamWithoutItsEndHidesNoLaterObject) {
   // The first section's last stream lost its end keyword; the update after
   // it (tables lost too) gives the tree a second page, and is still found.
