@@ -37,6 +37,7 @@ std::string FailureReason(const koyo::CPDFException& record) {
   if (record.Module == "CPDFXRef" || record.Module == "CPDFTrailer" || Has(factor, "startxref")) {
     return "damaged cross-reference table or trailer (" + factor + ")";
   }
+  if (Has(factor, "CPDFTrailer::Get_Root()")) return "the document catalog cannot be read";
   if (Has(factor, "CPDFPages::Get_Count()") || Has(factor, "CPDFCatalog::Get_Pages()")) {
     return "the page tree cannot be read";
   }

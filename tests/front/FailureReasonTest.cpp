@@ -56,5 +56,22 @@ TEST(FailureReason, EncryptedFilesSaySoEvenWhenDamaged) {
   }
 }
 
+// A Root that names no catalog (the Info dictionary here, as in a file
+// whose trailer was garbled) opens, and its pages cannot be counted.
+TEST(FailureReason, ARootThatIsNoCatalogSaysSo) {
+  test::PdfBuilder pdf;
+  test::AddMinimalDocument(pdf);
+  pdf.Object(4, 0, "<< /Producer (p) >>");
+  pdf.Section("/Root 4 0 R /Info 4 0 R", 5);
+  test::ScratchDir dir;
+  const std::string path = dir.Write("root.pdf", pdf.Text());
+  CPDFDoc doc;
+  doc.SetRecoverDamaged(true);
+  ASSERT_TRUE(doc.Open(nullptr, path.c_str(), nullptr)) << test::Describe(doc.GetError());
+  EXPECT_EQ(doc.GetPageCount(), -1);
+  EXPECT_EQ(kanafix::FailureReason(doc.GetError()), "the document catalog cannot be read")
+      << test::Describe(doc.GetError());
+}
+
 }  // namespace
 }  // namespace koyo
