@@ -10,6 +10,7 @@
 #     --runs N        timed runs of each batch command (default 5)
 #     --one-runs N    timed runs of each one-file command (default 100)
 #     --no-qpdf       leave the qpdf loop out
+#     --no-breakdown  leave the one-file breakdown out
 #
 # The batch: N copies of one small file (2 pages, 4 Japanese fonts to
 # replace, about 4 KB), repaired into an empty folder with -j 2 and with
@@ -21,7 +22,12 @@
 # peak memory of the -j 2 run.
 # One file: `kanafix in out` and `kanafix --dry-run in` on the same small
 # file, and `kanafix --version` (start-up alone), median and mean wall time
-# and mean cpu time.
+# and mean cpu time. Then where a run's time goes, in counts a loaded machine
+# does not change: page faults, system calls (perf stat, 20 runs, with
+# /bin/true as the floor of any process), instructions (callgrind) and the
+# relocations the dynamic loader makes at start (LD_DEBUG=statistics); the
+# mean task-clock beside them does move with the load. A count perf or
+# valgrind cannot take is shown as "-".
 # Needs hyperfine and python3 (and qpdf unless --no-qpdf).
 set -eu
 
@@ -33,6 +39,7 @@ files=2000
 runs=5
 one_runs=100
 qpdf=1
+breakdown=1
 tool=""
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -43,7 +50,8 @@ while [ $# -gt 0 ]; do
     --runs) runs=$2; shift 2 ;;
     --one-runs) one_runs=$2; shift 2 ;;
     --no-qpdf) qpdf=0; shift ;;
-    -h|--help) sed -n '2,25p' "$0"; exit 0 ;;
+    --no-breakdown) breakdown=0; shift ;;
+    -h|--help) sed -n '2,31p' "$0"; exit 0 ;;
     *) echo "batch.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -125,6 +133,45 @@ for r in one:
           % (r["command"], med, r["mean"] * 1e3, min(r["times"]) * 1e3, max(r["times"]) * 1e3,
              len(r["times"]), (r["user"] + r["system"]) * 1e3, goal))
 EOF
+
+if [ "$breakdown" = 1 ]; then
+  echo
+  echo "== one file, where the time goes (all but task-clock are counts the load does not move)"
+  printf '%-18s %9s %9s %13s %15s %s\n' "" "faults" "syscalls" "task-clock" "instructions" "relocations at start (relative)"
+  while IFS='|' read -r name args; do
+    set -f
+    # shellcheck disable=SC2086
+    set -- $args
+    set +f
+    faults=- calls=- clock=- instr=- loader=-
+    if command -v perf >/dev/null 2>&1; then
+      stats=$(perf stat -r 20 -x, -e task-clock,page-faults,raw_syscalls:sys_enter \
+        --pre "rm -f $scratch/one.out.pdf" "$@" 2>&1 >/dev/null) || stats=""
+      clock=$(echo "$stats" | awk -F, '$3 == "task-clock" && $1 != "" {printf "%.2f ms", $1}')
+      faults=$(echo "$stats" | awk -F, '$3 == "page-faults" {print $1}')
+      calls=$(echo "$stats" | awk -F, '$3 == "raw_syscalls:sys_enter" {print $1}')
+    fi
+    if [ "$name" != "/bin/true" ] && command -v valgrind >/dev/null 2>&1; then
+      rm -f "$scratch/one.out.pdf"
+      instr=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null |
+        awk '/Collected :/ {print $NF}')
+    fi
+    if [ "$name" != "/bin/true" ]; then
+      rm -f "$scratch/one.out.pdf"
+      loader=$(LD_DEBUG=statistics "$@" 2>&1 >/dev/null | awk '
+        /number of relocations:/ && !/final/ && all == "" {all = $NF}
+        /number of relative relocations:/ && relative == "" {relative = $NF}
+        END {if (all != "") printf "%s (%s)", all, relative}')
+    fi
+    printf '%-18s %9s %9s %13s %15s %s\n' "$name" "${faults:--}" "${calls:--}" "${clock:--}" "${instr:--}" "${loader:--}"
+  done <<LIST
+kanafix in out|$tool $one $scratch/one.out.pdf
+kanafix --dry-run|$tool --dry-run $one
+kanafix --version|$tool --version
+/bin/true|/bin/true
+LIST
+  rm -f "$scratch/one.out.pdf"
+fi
 
 rm -rf "$out" && mkdir "$out"
 peak=$(/usr/bin/time -v "$tool" -j 2 -o "$out" "$in"/*.pdf 2>&1 >/dev/null |

@@ -24,12 +24,17 @@
 #include "front/cli/ReportCollector.h"
 #include "front/cli/Usage.h"
 #include "front/kanafix.h"
+#include "koyo/platform/Heap.h"
 
 namespace {
 
 using namespace kanafix::cli;
 
 constexpr int kUsageError = 2;
+
+// About what the repair of a small file takes of the heap: made ready at once
+// in the process that repairs (see PrepareHeap).
+constexpr size_t kRepairHeapBytes = 512 * 1024;
 
 int UsageError(const std::string& error) {
   std::fputs(UsageErrorText(error).c_str(), stderr);
@@ -58,6 +63,7 @@ bool ReadPasswordFile(const std::string& path, std::string* password) {
 }
 
 FileReport RepairOne(const PlannedFile& file, bool dryRun, bool embed, const std::optional<std::string>& password) {
+  (void)koyo::platform::PrepareHeap(kRepairHeapBytes);
   FileReport report;
   report.input = file.input;
   report.output = file.output;

@@ -1,9 +1,10 @@
 #include "koyo/platform/FileView.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace koyo::platform {
 
@@ -13,12 +14,23 @@ bool FileView::Open(const std::string& path, int64_t maxSize) {
   if (fd < 0) return false;
   struct stat st;
   bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= maxSize;
-  if (ok && st.st_size > 0) {
-    void* at = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-    ok = at != MAP_FAILED;
+  if (ok) {
+    // Read, not mapped: unmapping a view costs a flush of the address
+    // translations, which on virtual machines takes longer than copying a
+    // file of this size. A file cut short while it is read fails.
+    const size_t size = static_cast<size_t>(st.st_size);
+    if (size > 0) bytes_ = std::make_unique_for_overwrite<char[]>(size);
+    size_t got = 0;
+    while (ok && got < size) {
+      const ssize_t n = ::read(fd, bytes_.get() + got, size - got);
+      if (n < 0 && errno == EINTR) continue;
+      ok = n > 0;
+      if (ok) got += static_cast<size_t>(n);
+    }
     if (ok) {
-      data_ = static_cast<const char*>(at);
-      size_ = static_cast<size_t>(st.st_size);
+      size_ = size;
+    } else {
+      Close();
     }
   }
   ::close(fd);
@@ -26,8 +38,7 @@ bool FileView::Open(const std::string& path, int64_t maxSize) {
 }
 
 void FileView::Close() {
-  if (data_) ::munmap(const_cast<char*>(data_), size_);
-  data_ = nullptr;
+  bytes_.reset();
   size_ = 0;
 }
 

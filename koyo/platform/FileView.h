@@ -1,8 +1,7 @@
-// A whole regular file mapped read-only: its bytes without copying them into
-// the heap. Only for files replaced by rename, never cut short in place (a
-// mapped page past a shortened end cannot be read).
+// The bytes of a whole regular file of bounded size, read at once.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -15,17 +14,17 @@ public:
   FileView(const FileView&) = delete;
   FileView& operator=(const FileView&) = delete;
 
-  // Maps the file at path when it is a regular file of at most maxSize bytes.
-  // False when it cannot be opened, is no regular file, or is larger.
+  // Reads the file at path when it is a regular file of at most maxSize bytes.
+  // False when it cannot be opened or read, is no regular file, or is larger.
   bool Open(const std::string& path, int64_t maxSize);
   void Close();
 
   // The file's bytes (empty for an empty file or when not open).
-  std::string_view Bytes() const { return {data_, size_}; }
+  std::string_view Bytes() const { return {bytes_.get(), size_}; }
 
 private:
-  const char* data_ = nullptr;
-  size_t size_ = 0;  // data_ is set exactly while a file is mapped
+  std::unique_ptr<char[]> bytes_;  // not cleared first: read over at once
+  size_t size_ = 0;
 };
 
 }  // namespace koyo::platform

@@ -426,9 +426,8 @@ std::vector<FontFaceEntry> CachedFontFaces(const std::string& cachePath, bool* f
   if (kept) kept->reset();
   const std::string environment = FontListEnvironment();
   if (!cachePath.empty()) {
-    // Mapped, not read: the file is only ever replaced by rename, and its
-    // pages then come from the page cache instead of being copied into new
-    // heap pages.
+    // Read whole (a few ten kilobytes): the file is only ever replaced by
+    // rename, so what is read is one version of it.
     if (platform::FileView file; file.Open(cachePath, kMaxFileSize)) {
       auto cached = DecodeFontList(file.Bytes());
       if (cached && StampStillHolds(cached->first, environment)) {

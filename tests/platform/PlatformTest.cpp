@@ -248,7 +248,7 @@ TEST_F(PlatformFiles, DeleteOnCloseLeavesNoFile) {
   EXPECT_EQ(Names(), std::vector<std::string>{"kept"});
 }
 
-TEST_F(PlatformFiles, FileViewMapsWholeRegularFilesUpToALimit) {
+TEST_F(PlatformFiles, FileViewReadsWholeRegularFilesUpToALimit) {
   const std::string text = std::string(5000, 'a') + "end";
   Write(Path("f"), text);
   Write(Path("empty"), "");
