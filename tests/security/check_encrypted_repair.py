@@ -253,7 +253,8 @@ def undated(data):
 
 def check_in_place(case, args, src, out, opener, work, stem):
     """A repair of a copy of src in place appends what the repair into out did:
-    the same length, and decrypted the same objects."""
+    decrypted, the same file (the encrypted bytes differ in length with the
+    escapes their strings need, and AES strings with their random IVs)."""
     target = os.path.join(work, stem + "-inplace.pdf")
     shutil.copyfile(src, target)
     inode = os.stat(target).st_ino
@@ -263,12 +264,12 @@ def check_in_place(case, args, src, out, opener, work, stem):
         return
     if os.stat(target).st_ino != inode:
         fail(case, "in place: the file was replaced, not appended to")
-    if os.path.getsize(target) != os.path.getsize(out):
-        fail(case, "in place: %d bytes, into a copy %d" % (os.path.getsize(target), os.path.getsize(out)))
     plain = []
     for path in (out, target):
         decrypted = path + ".qdf"
-        dec = run(["qpdf", "--password=" + opener, "--decrypt", "--qdf", "--object-streams=disable", path, decrypted])
+        # --static-id: qpdf would make the second ID of each new file its own.
+        dec = run(["qpdf", "--password=" + opener, "--static-id", "--decrypt", "--qdf", "--object-streams=disable",
+                   path, decrypted])
         plain.append(undated(open(decrypted, "rb").read()) if dec.returncode in (0, 3) else None)
     if plain[0] is None or plain[0] != plain[1]:
         fail(case, "in place: decrypted, the result differs from the repair into a copy")
