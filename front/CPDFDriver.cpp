@@ -18,6 +18,7 @@
 #include "front/Log.h"
 #include "front/RepairObserver.h"
 #include "front/TextScan.h"
+#include "front/UpdateTarget.h"
 #include "koyo/document/CPDFDoc.h"
 #include "koyo/font/SubsetEmbedding.h"
 #include "koyo/resource/CMapFile.h"
@@ -29,7 +30,6 @@
 #include "koyo/object/CPDFName.h"
 #include "koyo/object/CPDFObjRef.h"
 #include "koyo/object/CPDFException.h"
-#include "koyo/platform/FileCopy.h"
 #include "koyo/platform/Files.h"
 #include "koyo/platform/SystemError.h"
 #include "koyo/structure/StructRealize.h"
@@ -176,12 +176,12 @@ void CPDFDriver::RunOpen(const std::string& file) {
 
 void CPDFDriver::PrepareSave(const std::string& file) {
   if (dryRun_) return;
-  // A file still being copied is read where it is; the document learns where
-  // the copy goes, and the update is saved there after the walk. A file in
-  // its final place is opened for the update before anything else.
-  if (copy_) {
-    koyo::platform::FileCopy* copy = copy_;
-    if (!doc_->SetPendingCopy(copy->Target().c_str(), [copy] { return copy->Finish(); })) {
+  // A file with a target of its own is read where it is; the document learns
+  // where the update goes, and saves it there after the walk. Otherwise the
+  // file is opened for the update before anything else.
+  if (target_) {
+    UpdateTarget* target = target_;
+    if (!doc_->SetPendingCopy(target->Path().c_str(), [target] { return target->Ready(); })) {
       ThrowDriverFailure(&doc_->GetError(), "cannot save PDF Document: %s", shown_.c_str());
     }
   } else if (!doc_->Save(file.c_str(), true, false)) {
@@ -191,29 +191,25 @@ void CPDFDriver::PrepareSave(const std::string& file) {
 
 void CPDFDriver::FinishSave() {
   if (dryRun_) return;
-  // Nothing replaced, nothing written, when asked: a file being copied stays
-  // an exact copy.
-  if (writeOnlyChanges_ && replaced_ == 0 && completeEmbedded_ == 0 && copy_) return;
-  // The update is prepared while the copy is still being made, and appended
-  // to it once it is complete.
-  if (copy_ && !doc_->Save(copy_->Target().c_str(), true, false)) {
-    ThrowCopyFailure();
+  // Nothing replaced, nothing written, when asked: a copy stays an exact
+  // copy, and a file repaired in place is left untouched.
+  if (writeOnlyChanges_ && replaced_ == 0 && completeEmbedded_ == 0 && target_) return;
+  // The update is prepared in memory, and appended to the target once it is
+  // ready.
+  if (target_ && !doc_->Save(target_->Path().c_str(), true, false)) {
+    ThrowTargetFailure();
     ThrowDriverFailure(&doc_->GetError(), "cannot save PDF Document: %s", shown_.c_str());
   }
   if (!doc_->Flush()) {
-    ThrowCopyFailure();
+    ThrowTargetFailure();
     ThrowDriverFailure(&doc_->GetError(), "cannot flush PDF Document: %s", shown_.c_str());
   }
 }
 
-void CPDFDriver::ThrowCopyFailure() {
-  // A copy that failed is reported as when it is made before the run: by the
-  // system's reason alone.
-  if (!copy_ || copy_->Finish()) return;
-  DriverFailure failure;
-  SetDriverMessage(failure.message, "system error: %s", koyo::platform::LastErrorText().c_str());
-  failure.quiet = true;
-  throw failure;
+void CPDFDriver::ThrowTargetFailure() {
+  // A target that could not take the update says why in its own words.
+  if (!target_ || target_->Ready()) return;
+  throw target_->Failure();
 }
 
 void CPDFDriver::VisitFont(const FontPlace& place, const std::string& name, koyo::CPDFAtom* value,

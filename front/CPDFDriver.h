@@ -21,16 +21,13 @@ class CPDFObject;
 class CPDFObjRef;
 }  // namespace koyo
 
-namespace koyo::platform {
-class FileCopy;
-}  // namespace koyo::platform
-
 namespace kanafix {
 
 class CodeConversions;
 class FontReplacer;
 class RepairObserver;
 class TextScan;
+class UpdateTarget;
 struct DriverFailure;
 struct FontPlace;
 struct FontVisit;
@@ -71,11 +68,10 @@ public:
   // When set, a page whose resources hold no fonts is passed over instead of
   // ending the run with "cannot get PDF Resources".
   void SetSkipPagesWithoutFonts(bool skip) { skipPagesWithoutFonts_ = skip; }
-  // When set, a run on a file being copied (SetPendingCopy) that replaces no
-  // font writes no update: the copy stays byte for byte the input.
+  // When set, a run with an update target (SetUpdateTarget) that replaces no
+  // font writes no update: a copy stays byte for byte the input, and an input
+  // repaired in place is not written at all.
   void SetWriteOnlyChanges(bool only) { writeOnlyChanges_ = only; }
-  // The fonts the last run replaced (or, in a dry run, would replace).
-  int ReplacedCount() const { return replaced_; }
   // When set, a failure message ends with its cause in a user's words
   // (": encrypted, no password given"); the log keeps the record either way.
   void SetExplainFailures(bool explain) { explainFailures_ = explain; }
@@ -86,11 +82,13 @@ public:
   // The password an encrypted file is opened with when the empty user
   // password does not open it; unset: none.
   void SetPassword(const std::optional<std::string>& password) { password_ = password; }
-  // The file Run is given is being copied by copy (started, may be null): the
-  // run reads the file itself while the copy is made, waits for the copy once
-  // the fonts are examined, and appends the update to the copy. The file given
-  // to Run is then only read.
-  void SetPendingCopy(koyo::platform::FileCopy* copy) { copy_ = copy; }
+  // The update goes to target (may be null: to the file Run is given, opened
+  // for it at once): the run prepares the update in memory once the fonts
+  // are examined, waits until the target is ready, and appends it there. The
+  // target is a copy of the file Run is given still being made (which is
+  // then only read), or that file itself, appended to only if it is still
+  // as it was.
+  void SetUpdateTarget(UpdateTarget* target) { target_ = target; }
 
 private:
   struct Outcome;
@@ -101,7 +99,7 @@ private:
   void RunOpen(const std::string& file);
   void PrepareSave(const std::string& file);
   void FinishSave();
-  void ThrowCopyFailure();
+  void ThrowTargetFailure();
   // Embeds in each replaced font (and, kept for it, each complete one) the
   // glyphs the scan saw it show.
   void EmbedFonts(const TextScan& scan);
@@ -141,7 +139,7 @@ private:
   RepairObserver* observer_ = nullptr;
   // Reads the pages' text for the observer while the pages are walked.
   TextScan* scan_ = nullptr;
-  koyo::platform::FileCopy* copy_ = nullptr;
+  UpdateTarget* target_ = nullptr;
   std::string displayPath_;
   std::optional<std::string> password_;
   // The state of the run under way.

@@ -1,5 +1,6 @@
 #include "front/Repair.h"
 
+#include <cerrno>
 #include <cstring>
 #include <memory>
 
@@ -7,7 +8,9 @@
 #include "front/CPDFLib.h"
 #include "front/StandIns.h"
 #include "front/TextScan.h"
+#include "front/UpdateTarget.h"
 #include "front/DriverMessage.h"
+#include "front/InPlaceTarget.h"
 #include "front/Log.h"
 #include "front/kanafix.h"
 #include "koyo/platform/FileCopy.h"
@@ -67,10 +70,10 @@ CPDFDriver* KeptDriver(const std::string& tempDir) {
   return CPDFDriver::Create(kept.library.get(), kept.conversions.get());
 }
 
-// Runs the driver on runPath. False with the message in text after a failure.
-// replaced (when given) receives the number of fonts replaced.
+// Runs the driver on runPath, its update going to target (null: runPath
+// itself). False with the message in text after a failure.
 bool RunDriver(const char* runPath, const char* shownPath, bool keepOnFailure, const RepairOptions& options,
-               std::string& text, koyo::platform::FileCopy* copy = nullptr, int* replaced = nullptr) {
+               std::string& text, UpdateTarget* target = nullptr) {
   std::unique_ptr<CPDFDriver> driver(options.keepLibrary ? KeptDriver(options.tempDir)
                                                          : CPDFDriver::Create(options.tempDir.c_str()));
   if (!driver) {
@@ -85,21 +88,44 @@ bool RunDriver(const char* runPath, const char* shownPath, bool keepOnFailure, c
   driver->SetObserver(options.observer);
   driver->SetPassword(options.password);
   driver->SetDisplayPath(shownPath);
-  driver->SetPendingCopy(copy);
+  driver->SetUpdateTarget(target);
   driver->SetWriteOnlyChanges(options.writeOnlyChanges);
-  const bool ok = driver->Run(runPath);
-  if (replaced) *replaced = driver->ReplacedCount();
-  if (ok) return true;
+  if (driver->Run(runPath)) return true;
   text = driver->GetMessage();
   return false;
 }
+
+// A copy of the input being made while the run reads the input.
+class CopyTarget : public UpdateTarget {
+public:
+  explicit CopyTarget(koyo::platform::FileCopy& copy) : copy_(copy) {}
+  const std::string& Path() const override { return copy_.Target(); }
+  bool Ready() override {
+    const bool ok = copy_.Finish();
+    error_ = errno;
+    return ok;
+  }
+  // A failed copy is reported as when it is made before the run: by the
+  // system's reason alone.
+  DriverFailure Failure() const override {
+    DriverFailure failure;
+    SetDriverMessage(failure.message, "system error: %s", koyo::platform::ErrorText(error_).c_str());
+    failure.quiet = true;
+    return failure;
+  }
+
+private:
+  koyo::platform::FileCopy& copy_;
+  int error_ = 0;
+};
 
 // Runs the driver on source while copy (started) copies it to its target, and
 // makes sure the copy is complete when the run succeeds. On failure the
 // target is removed and the message is in text.
 bool RunWhileCopying(const char* source, const char* shownPath, const RepairOptions& options,
-                     koyo::platform::FileCopy& copy, std::string& text, int* replaced = nullptr) {
-  bool ok = RunDriver(source, shownPath, false, options, text, &copy, replaced);
+                     koyo::platform::FileCopy& copy, std::string& text) {
+  CopyTarget target(copy);
+  bool ok = RunDriver(source, shownPath, false, options, text, &target);
   // A run that ends early (a file left as it is) has not waited for the copy.
   if (ok && !copy.Finish()) {
     SetDriverMessage(text, "system error: %s", koyo::platform::LastErrorText().c_str());
@@ -112,49 +138,37 @@ bool RunWhileCopying(const char* source, const char* shownPath, const RepairOpti
   return ok;
 }
 
-// Repairs the file at input in its place. The work is done on a copy beside it,
-// which takes the file's place by one rename only once the repair has
-// succeeded: a failure, a crash or a kill part way through never leaves a
-// half-written update in the caller's file. The file is read while the copy is
-// made.
+// Repairs the file at input in its place by appending the update to it. The
+// update is made in memory while the file is only read, and written in one go
+// at the end; a run that fails after writing cuts the file back to its
+// length, so a failed repair leaves the file byte for byte as it was. Other
+// hard links to the file see the repair; its owner and permissions stay.
 int RepairInPlace(const char* input, const RepairOptions& options, std::string* message) {
   std::string text;
   std::string real;
   if (!koyo::platform::FileExists(input) || !koyo::platform::RealPath(input, real)) {
-    // Nothing to copy: the driver reports the missing file or the unreadable one.
+    // Nothing to append to: the driver reports the missing file or the unreadable one.
     if (RunDriver(input, input, true, options, text)) return 0;
     return Fail(message, text);
   }
-  std::string work;
-  if (!koyo::platform::MakeTempFile(koyo::platform::DirectoryOf(real).c_str(), koyo::platform::kTempPrefix, work)) {
-    SetDriverMessage(text, "system error: %s", koyo::platform::LastErrorText().c_str());
+  InPlaceTarget target(real, input);
+  if (!target.Open()) {
+    if (target.NotWritable()) {
+      SetDriverMessage(text, "file not writable: %s (%s)", input, koyo::platform::LastErrorText().c_str());
+      LogLine("%%%%[ Error: %s ]%%%%", text.c_str());
+    } else {
+      SetDriverMessage(text, "system error: %s", koyo::platform::LastErrorText().c_str());
+    }
     return Fail(message, text);
   }
-  // The copy is opened for writing before it takes the file's permissions,
-  // which may forbid writing.
-  koyo::platform::FileCopy copy;
-  // The copy will replace the file by rename: it goes to the disk as it is
-  // made, beside the reading, and the rename has little left to wait for.
-  copy.WriteBackAsCopied(true);
-  if (!copy.Start(real.c_str(), work.c_str()) || !koyo::platform::CopyPermissions(real.c_str(), work.c_str())) {
+  bool ok = RunDriver(real.c_str(), input, true, options, text, &target);
+  if (ok && !target.Sync()) {
     SetDriverMessage(text, "system error: %s", koyo::platform::LastErrorText().c_str());
-    copy.Cancel();
-    koyo::platform::RemoveFile(work.c_str());
-    return Fail(message, text);
+    ok = false;
   }
-  int replaced = 0;
-  if (!RunWhileCopying(real.c_str(), input, options, copy, text, &replaced)) return Fail(message, text);
-  // Nothing replaced: the file keeps its place, its bytes and its times.
-  if (options.writeOnlyChanges && replaced == 0) {
-    koyo::platform::RemoveFile(work.c_str());
-    return 0;
-  }
-  if (!koyo::platform::RenameFile(work.c_str(), real.c_str())) {
-    SetDriverMessage(text, "system error: %s", koyo::platform::LastErrorText().c_str());
-    koyo::platform::RemoveFile(work.c_str());
-    return Fail(message, text);
-  }
-  return 0;
+  if (ok) return 0;
+  target.Restore();
+  return Fail(message, text);
 }
 
 }  // namespace

@@ -185,6 +185,11 @@ public:
   // the document reads from the copy. A complete save to path waits for the
   // copy first. The document's own file is never written. Refused while a
   // save is prepared, when nothing is open, and for an empty path.
+  // path may also name the document's own file, to be appended to only once
+  // ready says so (that the file is still as it was read): an incremental
+  // save then writes nothing to it before Flush, and an abandoned save cuts
+  // it back, never removes it, whatever SetKeepOutputOnClose says. A complete
+  // save to it replaces the file as any complete save to the own file does.
   bool SetPendingCopy(const char* path, std::function<bool()> ready);
   // Writes obj as indirect object ref at the end of the output of the prepared
   // save; returns the offset of its header, or -1.

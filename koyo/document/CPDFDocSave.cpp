@@ -67,12 +67,12 @@ void CPDFDoc::SaveIn(const char* path, bool incremental, bool linearize) {
       if (!pendingReady_()) fail(CPDFException::kRuntimeLibrary, platform::ErrorText(errno ? errno : EIO).c_str());
       pendingReady_ = nullptr;
     }
-    const bool ownFile =
-        !toCopy && (target == fileName_ || platform::SameFile(target.c_str(), fileName_.c_str()));
+    const bool ownFile = target == fileName_ || platform::SameFile(target.c_str(), fileName_.c_str());
     if (toCopy && incremental) {
       save_.outputPath = target;
       save_.appending = 1;
       save_.pending = 1;
+      save_.ownOutput = ownFile ? 1 : 0;
     } else if (!ownFile) {
       incremental = false;
       save_.outputPath = target;
@@ -430,7 +430,7 @@ void CPDFDoc::ReleaseSaveState() {
     save_.output.reset();
   }
   if (save_.removeOnClose && !save_.outputPath.empty()) {
-    if (save_.appending && keepOutputOnClose_) {
+    if (save_.appending && (keepOutputOnClose_ || save_.ownOutput)) {
       // Cut back, never lengthened.
       if (!untouched && save_.appendBase >= 0 &&
           platform::FileSize(save_.outputPath.c_str()) > save_.appendBase) {

@@ -34,8 +34,12 @@ struct CPDFSaveState {
   uint8_t removeOnClose = 0;
   std::string outputPath;
   std::unique_ptr<StreamSave> output;
-  // The output is a copy still being made: its bytes wait in memory.
+  // The output is a copy still being made, or the document's own file
+  // appended to only at Flush: its bytes wait in memory.
   uint8_t pending = 0;
+  // A pending output that is the document's own file: an abandoned save cuts
+  // it back, and never removes it.
+  uint8_t ownOutput = 0;
   // Length of the document's file before an append; -1 otherwise.
   int64_t appendBase = -1;
   // Subtracted from output positions to give the offsets written: the bytes

@@ -26,8 +26,9 @@ bool PendingFileSave::Open(const char* path, int64_t length, Ready ready) {
   }
   // Writes gather in the stream's buffer, which a full buffer empties into
   // memory (or, once flushed, into the file): only an explicit Flush starts
-  // writing the file.
-  if (!AllocateBuffer(-1)) {
+  // writing the file. The C library adds no buffer of its own, so that what
+  // gathered reaches the file in one write.
+  if (std::setvbuf(file_, nullptr, _IONBF, 0) != 0 || !AllocateBuffer(-1)) {
     std::fclose(file_);
     file_ = nullptr;
     Fail(ENOMEM);

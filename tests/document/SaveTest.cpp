@@ -4,6 +4,7 @@
 // a strict reader of our own, with qpdf and by reopening.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <climits>
 #include <filesystem>
 #include <string>
@@ -448,6 +449,65 @@ TEST(SaveIncremental, PendingCopyIsRefusedOnceASaveIsPrepared) {
   ASSERT_TRUE(doc.Save(source.c_str(), true, false)) << Describe(doc.GetError());
   EXPECT_FALSE(doc.SetPendingCopy(dir.Path("copy.pdf").c_str(), nullptr));
   EXPECT_EQ(doc.GetError().Factor, "CPDFDoc::Save() has already been called.");
+}
+
+// The document's own file as the pending target: nothing reaches it before
+// Flush, and then only once ready agrees. A save given up (ready refusing, or
+// the disk filling up part way through the update) leaves the file as it
+// was, even though the document was not asked to keep its output.
+TEST(SaveIncremental, PendingAppendToTheOwnFileWaitsAndIsTakenBackWhole) {
+  const std::string original = SampleDocument();
+  struct Case {
+    const char* name;
+    bool ready;
+    rlim_t room;  // bytes the file may grow by; 0: no limit
+    bool appended;
+  } cases[] = {
+      {"ready", true, 0, true},
+      {"ready refuses", false, 0, false},
+      {"disk fills up part way", true, 40, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    const std::string path = dir.Write("a.pdf", original);
+    struct stat before;
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    const int status = test::RunInChild([&] {
+      if (c.room && !test::LimitFileSize(original.size() + c.room)) return 9;
+      CPDFDoc doc;
+      if (!doc.Open(nullptr, path.c_str(), nullptr)) return 10;
+      doc.SetKeepOutputOnClose(false);
+      bool unchangedWhenAsked = false;
+      if (!doc.SetPendingCopy(path.c_str(), [&] {
+            unchangedWhenAsked = ReadAll(path) == original;
+            errno = EBUSY;
+            return c.ready;
+          })) {
+        return 11;
+      }
+      RotatePage(doc);
+      // A page large enough for the update to need several writes.
+      Dict(doc, 3)->Insert("Pad", new CPDFString(std::string(5000, 'p').c_str()));
+      if (!doc.Save(path.c_str(), true, false)) return 12;
+      if (ReadAll(path) != original) return 13;
+      const bool flushed = doc.Flush();
+      if (!unchangedWhenAsked) return 14;
+      return flushed ? 0 : 1;
+    });
+    EXPECT_EQ(status, c.appended ? 0 : 1);
+    struct stat after;
+    ASSERT_EQ(::stat(path.c_str(), &after), 0) << "the document's own file was removed";
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    const std::string saved = ReadAll(path);
+    if (c.appended) {
+      ASSERT_GT(saved.size(), original.size());
+      EXPECT_EQ(saved.compare(0, original.size(), original), 0);
+      KOYO_EXPECT_QPDF_ACCEPTS(path);
+    } else {
+      EXPECT_EQ(saved, original);
+    }
+  }
 }
 
 TEST(SaveIncremental, SecondSaveAppendsAnUpdateAfterTheFirst) {

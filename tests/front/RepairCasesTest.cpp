@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
@@ -17,7 +18,9 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "front/Log.h"
@@ -510,20 +513,105 @@ TEST_F(RepairFailures, SaveThatCannotOpenTheFileIsReportedAndLeavesTheFile) {
   ::unlink(output.c_str());
 }
 
-// In place the repair works on a copy beside the file and puts it in the
-// file's place only at the end: when that last step fails, the file is as it
-// was and the copy is gone.
-TEST_F(RepairFailures, InPlaceRepairThatCannotTakeTheFilesPlaceLeavesTheFile) {
-  const std::string input = dir_.Write("in.pdf", kOneFont);
-  ::truncate(log_.c_str(), 0);
-  PathBecomesDirectory observer(input);
-  EXPECT_EQ(Repair(input, "", &observer), 1);
-  ASSERT_TRUE(observer.Undo());
-  EXPECT_EQ(message_, "system error: Is a directory");
-  EXPECT_EQ(ReadBytes(input), kOneFont);
-  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(input).parent_path())) {
-    EXPECT_NE(entry.path().filename().string().rfind("lp", 0), 0u) << "left behind: " << entry.path();
+// In place the update is appended to the file itself, and only when the file
+// is still the one the run read: a file changed, or replaced, while the run
+// examined it is left as the other party made it, and the run fails.
+class ChangeWhenOpened : public RepairObserver {
+public:
+  explicit ChangeWhenOpened(std::function<bool()> change) : change_(std::move(change)) {}
+  void OnDocument(int32_t, bool) override { done_ = change_(); }
+  bool done() const { return done_; }
+
+private:
+  std::function<bool()> change_;
+  bool done_ = false;
+};
+
+TEST_F(RepairFailures, InPlaceRepairOfAFileChangedMeanwhileLeavesItAsChanged) {
+  const std::string input = dir_.Path("in.pdf");
+  const std::string replacement = Document({"<< /F1 20 0 R >>"}, {{20, TrueType("IPAGothic")}});
+  struct Case {
+    const char* name;
+    std::function<bool()> change;
+    std::string left;  // what the path holds afterwards ("": a directory)
+  } cases[] = {
+      {"appended to", [&] {
+         std::FILE* f = std::fopen(input.c_str(), "ab");
+         return f && std::fputs("% more\n", f) >= 0 && std::fclose(f) == 0;
+       },
+       kOneFont + "% more\n"},
+      {"touched", [&] {
+         const struct timespec times[2] = {{978307200, 0}, {978307200, 0}};
+         return ::utimensat(AT_FDCWD, input.c_str(), times, 0) == 0;
+       },
+       kOneFont},
+      {"replaced by another file", [&] {
+         dir_.Write("other.pdf", replacement);
+         return ::rename(dir_.Path("other.pdf").c_str(), input.c_str()) == 0;
+       },
+       replacement},
+      {"replaced by a directory", [&] {
+         return ::rename(input.c_str(), (input + ".moved").c_str()) == 0 && ::mkdir(input.c_str(), 0700) == 0;
+       },
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir_.Write("in.pdf", kOneFont);
+    ::truncate(log_.c_str(), 0);
+    ChangeWhenOpened observer(c.change);
+    EXPECT_EQ(Repair(input, "", &observer), 1);
+    ASSERT_TRUE(observer.done());
+    EXPECT_EQ(message_, "file changed during the repair: " + input);
+    EXPECT_EQ(Log(), "%%[ Error: file changed during the repair: " + input + " ]%%\n");
+    if (c.left.empty()) {
+      ASSERT_EQ(::rmdir(input.c_str()), 0);
+      EXPECT_EQ(ReadBytes(input + ".moved"), kOneFont);
+      ::unlink((input + ".moved").c_str());
+    } else {
+      EXPECT_EQ(ReadBytes(input), c.left);
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.Path(""))) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_TRUE(name == "in.pdf" || name == "kanafix.log") << "left behind: " << name;
+    }
   }
+}
+
+// A file that may be read but not written is refused before anything is
+// done: as root (who may write anything) the run is made as another user.
+TEST_F(RepairFailures, InPlaceRepairOfAFileThatMayNotBeWrittenIsRefused) {
+  const std::string input = dir_.Write("in.pdf", kOneFont);
+  ASSERT_EQ(::chmod(dir_.Path("").c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(input.c_str(), 0444), 0);
+  ::truncate(log_.c_str(), 0);
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::close(fds[0]);
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+    const int result = Repair(input, "");
+    const std::string text = std::to_string(result) + "\n" + message_;
+    const bool sent = ::write(fds[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ::_exit(sent ? 0 : 4);
+  }
+  ::close(fds[1]);
+  std::string text;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
+  ::close(fds[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  const std::string expected = "file not writable: " + input + " (Permission denied)";
+  EXPECT_EQ(text, "1\n" + expected);
+  EXPECT_EQ(Log(), "%%[ Error: " + expected + " ]%%\n");
+  EXPECT_EQ(ReadBytes(input), kOneFont);
+  ::chmod(input.c_str(), 0644);
 }
 
 // An FDF file has no pages and so nothing to replace: a repair into a copy
@@ -550,19 +638,21 @@ TEST_F(RepairFailures, FdfFileIsCopiedWholeAndLeftAsItIs) {
   }
 }
 
-// Appending the update fails once the file may grow no further.
+// Appending the update fails once the file may grow no further: at its first
+// byte, or after part of it was written.
 TEST_F(RepairFailures, FlushThatCannotWriteIsReportedAndLeavesNoTrace) {
   struct sigaction ignore = {}, saved = {};
   ignore.sa_handler = SIG_IGN;
   ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &saved), 0);
-  for (bool inPlace : {true, false}) {
-    SCOPED_TRACE(inPlace ? "in place" : "into a copy");
+  const std::pair<bool, rlim_t> runs[] = {{true, 0}, {true, 100}, {false, 0}, {false, 100}};
+  for (const auto& [inPlace, room] : runs) {
+    SCOPED_TRACE(std::string(inPlace ? "in place" : "into a copy") + ", room " + std::to_string(room));
     const std::string input = dir_.Write("in.pdf", kOneFont);
     const std::string output = inPlace ? "" : dir_.Path("out.pdf");
     const std::string target = inPlace ? input : output;
     ::truncate(log_.c_str(), 0);
     {
-      LimitScope limit(RLIMIT_FSIZE, kOneFont.size());
+      LimitScope limit(RLIMIT_FSIZE, kOneFont.size() + room);
       ASSERT_TRUE(limit.ok());
       EXPECT_EQ(Repair(input, output), 1);
     }
@@ -640,6 +730,99 @@ TEST_F(RepairFailures, ALibraryThatCannotBeCreatedIsReported) {
   EXPECT_FALSE(koyo::platform::FileExists(output.c_str()));
   EXPECT_EQ(ReadBytes(input), kOneFont);
 }
+
+// ---- in place ---------------------------------------------------------------------
+
+// The file with every date a repair stamps made alike, so that two runs can be
+// compared byte for byte.
+std::string Undated(const std::string& pdf) {
+  static const std::regex date("\\(D:\\d{14}");
+  return std::regex_replace(pdf, date, "(D:00000000000000");
+}
+
+struct InPlaceCase {
+  const char* name;
+  std::string pdf;
+  bool changes;  // whether the tool writes an update
+};
+
+void PrintTo(const InPlaceCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<InPlaceCase> InPlaceCases() {
+  const std::string fonts = Document({"<< /F1 20 0 R /F2 21 0 R >>", "<< /F1 20 0 R >>"},
+                                     {{20, TrueType("IPAMincho")},
+                                      {21, Type0("HeiseiMin-W3", "/90ms-RKSJ-H", 30)},
+                                      {30, CIDFont("HeiseiMin-W3", "")}});
+  // A cross-reference table that points at nothing: the document is
+  // recovered by searching it, and the update lists every object found.
+  std::string damaged = fonts;
+  const size_t start = damaged.rfind("startxref\n") + 10;
+  damaged.replace(start, damaged.find('\n', start) - start, "7");
+  return {
+      {"FontsReplaced", fonts, true},
+      {"NoLineEndAtTheEnd", fonts.substr(0, fonts.size() - 1), true},
+      {"BytesBeforeTheHeader", "junk before the header\n" + fonts, true},
+      {"Recovered", damaged, true},
+      {"NothingToReplace", Document({"<< /F1 20 0 R >>"}, {{20, "<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>"}}),
+       false},
+  };
+}
+
+class RepairInPlace : public ::testing::TestWithParam<InPlaceCase> {};
+
+// A repair in place appends to the file exactly what a repair into a copy
+// appends to the copy, for the tool (nothing written when nothing is
+// replaced) and the exports (an update always). The file stays the same file:
+// its inode, its other names, its permissions; a run with nothing to write
+// leaves even its modification time.
+TEST_P(RepairInPlace, AppendsToTheFileWhatACopyGets) {
+  const InPlaceCase& c = GetParam();
+  for (bool tool : {true, false}) {
+    SCOPED_TRACE(tool ? "tool" : "exports");
+    ScratchDir dir;
+    const std::string source = dir.Write("source.pdf", c.pdf);
+    const std::string copy = dir.Path("copy.pdf");
+    const std::string input = dir.Write("in.pdf", c.pdf);
+    const std::string link = dir.Path("link.pdf");
+    ASSERT_EQ(::link(input.c_str(), link.c_str()), 0);
+    ASSERT_EQ(::chmod(input.c_str(), 0604), 0);
+    const struct timespec old[2] = {{978307200, 0}, {978307200, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, input.c_str(), old, 0), 0);
+    struct stat before;
+    ASSERT_EQ(::stat(input.c_str(), &before), 0);
+
+    RepairOptions options;
+    options.writeOnlyChanges = tool;
+    std::string message;
+    ASSERT_EQ(RepairFile(source.c_str(), copy.c_str(), "1.2.0", options, &message), 0) << message;
+    ASSERT_EQ(RepairFile(input.c_str(), nullptr, "1.2.0", options, &message), 0) << message;
+
+    const std::string repaired = ReadBytes(input);
+    EXPECT_EQ(Undated(repaired), Undated(ReadBytes(copy)));
+    EXPECT_EQ(repaired.compare(0, c.pdf.size(), c.pdf), 0);
+    EXPECT_EQ(repaired.size() > c.pdf.size(), c.changes || !tool);
+    EXPECT_EQ(ReadBytes(link), repaired);
+    struct stat after;
+    ASSERT_EQ(::stat(input.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_nlink, 2u);
+    EXPECT_EQ(after.st_mode & 07777, 0604u);
+    if (repaired.size() == c.pdf.size()) {
+      EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec) << "a file with nothing to write was written";
+    }
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path(""))) {
+      names.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, (std::set<std::string>{"copy.pdf", "in.pdf", "link.pdf", "source.pdf"}));
+    if (repaired.size() > c.pdf.size() && test::HaveTool("qpdf")) {
+      EXPECT_EQ(test::QpdfProblems(input), "");
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, RepairInPlace, ::testing::ValuesIn(InPlaceCases()),
+                         [](const ::testing::TestParamInfo<InPlaceCase>& info) { return std::string(info.param.name); });
 
 // ---- the Info dictionary --------------------------------------------------------
 

@@ -235,6 +235,8 @@ def check_case(tool, work, name, user_password, how, password):
     if not date:
         fail(case, "the Info dictionary's new date does not decrypt to a date")
 
+    check_in_place(case, args, src, out, opener, work, "%s-%s" % (name, how))
+
     # Nothing secret in what the tool writes.
     written = result.stdout + result.stderr + (open(log, "rb").read() if os.path.exists(log) else b"")
     for secret in {USER, OWNER, password}:
@@ -242,6 +244,35 @@ def check_case(tool, work, name, user_password, how, password):
             fail(case, "the password %r appears in the report or log" % secret)
     if key.hex().encode() in written.lower() or key in written:
         fail(case, "the document key appears in the report or log")
+
+
+def undated(data):
+    """data with the dates a repair stamps made alike."""
+    return re.sub(rb"\(D:\d{14}", b"(D:00000000000000", data)
+
+
+def check_in_place(case, args, src, out, opener, work, stem):
+    """A repair of a copy of src in place appends what the repair into out did:
+    decrypted, the same file (the encrypted bytes differ in length with the
+    escapes their strings need, and AES strings with their random IVs)."""
+    target = os.path.join(work, stem + "-inplace.pdf")
+    shutil.copyfile(src, target)
+    inode = os.stat(target).st_ino
+    result = run(args + ["--in-place", target])
+    if result.returncode != 0:
+        fail(case, "in place: kanafix exit %d: %s" % (result.returncode, result.stderr.decode(errors="replace")))
+        return
+    if os.stat(target).st_ino != inode:
+        fail(case, "in place: the file was replaced, not appended to")
+    plain = []
+    for path in (out, target):
+        decrypted = path + ".qdf"
+        # --static-id: qpdf would make the second ID of each new file its own.
+        dec = run(["qpdf", "--password=" + opener, "--static-id", "--decrypt", "--qdf", "--object-streams=disable",
+                   path, decrypted])
+        plain.append(undated(open(decrypted, "rb").read()) if dec.returncode in (0, 3) else None)
+    if plain[0] is None or plain[0] != plain[1]:
+        fail(case, "in place: decrypted, the result differs from the repair into a copy")
 
 
 def check_refusals(tool, lib, work):
