@@ -158,7 +158,20 @@ CPDFAtom* CPDFTrailer::CopyKeepingReferences(const CPDFAtom* atom, int32_t depth
   return obj->Duplicate(nullptr, nullptr);
 }
 
-bool CPDFTrailer::Set_Size(int32_t size) { return dict_.Insert("Size", new CPDFInt(size)); }
+bool CPDFTrailer::Set_Size(int32_t size) {
+  // Every new object of a section moves its Size: an integer made here before
+  // takes the new value in place rather than a new integer each time.
+  auto it = dict_.FindKey("Size");
+  if (it != dict_.end() && it->value && it->value->IsObject()) {
+    auto* value = static_cast<CPDFObject*>(it->value);
+    if (value->GetType() == CPDFObject::kInt && !value->IsDefined() && value->GetCopy() &&
+        value->GetRelease() && value->GetLinearize()) {
+      static_cast<CPDFInt*>(value)->SetInt(size);
+      return true;
+    }
+  }
+  return dict_.Insert("Size", new CPDFInt(size));
+}
 
 bool CPDFTrailer::Set_Prev(int64_t offset) {
   if (offset < 0) return false;

@@ -15,8 +15,8 @@
 namespace koyo {
 
 template <class C>
-class TempHugeString : public TempString<C, TempStringOpe<C>, int64_t> {
-  using Base = TempString<C, TempStringOpe<C>, int64_t>;
+class TempHugeString : public TempString<C, TempStringOpe<C>, int64_t, 0> {
+  using Base = TempString<C, TempStringOpe<C>, int64_t, 0>;
 
 public:
   static constexpr int64_t kStep = 4096;

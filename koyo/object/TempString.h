@@ -1,6 +1,9 @@
 // The library's byte string: a NUL-terminated buffer with an explicit length
 // (so it may hold NUL bytes), growing first to a small initial capacity and
 // later in fixed steps. Names and strings of PDF values are built on it.
+// A buffer of up to Inline characters lives inside the string itself (most
+// names and dictionary keys), so that copying a short name allocates nothing;
+// the capacities it reports are the same wherever the buffer lives.
 #pragma once
 #include <cstdint>
 #include <cstring>
@@ -48,10 +51,11 @@ struct TempStringOpe {
 
 // L is the type of lengths and capacities: 32-bit for ordinary strings, 64-bit
 // for the large buffers built on this class.
-template <class C, class Ope = TempStringOpe<C>, class L = int32_t>
+template <class C, class Ope = TempStringOpe<C>, class L = int32_t, int Inline = 24>
 class TempString {
 public:
   using SizeType = L;
+  static_assert(Inline >= 0);
 
   TempString() = default;
   explicit TempString(const C* s, L length = -1) { Assign(s, length); }
@@ -71,7 +75,7 @@ public:
     if (n <= capacity_) return true;
     if (!data_) {
       L size = n < initial_ ? initial_ : n;
-      data_ = new (std::nothrow) C[static_cast<size_t>(size)];
+      data_ = size <= Inline ? InlineBuffer() : new (std::nothrow) C[static_cast<size_t>(size)];
       if (!data_) return false;
       capacity_ = size;
       data_[0] = C();
@@ -79,20 +83,24 @@ public:
       return true;
     }
     L size = RoundUp(n);
+    if (size >= n && size <= Inline && IsInline()) {
+      capacity_ = size;
+      return true;
+    }
     C* grown = size >= n ? new (std::nothrow) C[static_cast<size_t>(size)] : nullptr;
     if (!grown) {
       Free();
       return false;
     }
     std::memcpy(grown, data_, static_cast<size_t>(capacity_) * sizeof(C));
-    delete[] data_;
+    ReleaseHeap();
     data_ = grown;
     capacity_ = size;
     return true;
   }
   // Releases the buffer; the string becomes empty with capacity 0.
   virtual void Free() {
-    delete[] data_;
+    ReleaseHeap();
     data_ = nullptr;
     capacity_ = 0;
     length_ = 0;
@@ -208,6 +216,25 @@ public:
   bool operator<(const TempString& other) const { return LessThan(other); }
 
   void Swap(TempString& other) noexcept {
+    if constexpr (Inline > 0) {
+      // An inline buffer stays where it is: its bytes change places instead.
+      const bool mine = IsInline();
+      const bool theirs = other.IsInline();
+      if (mine || theirs) {
+        C keep[Inline];
+        std::memcpy(keep, inline_, sizeof keep);
+        if (theirs) std::memcpy(inline_, other.inline_, sizeof keep);
+        if (mine) std::memcpy(other.inline_, keep, sizeof keep);
+        std::swap(data_, other.data_);
+        if (theirs) data_ = inline_;
+        if (mine) other.data_ = other.inline_;
+        std::swap(capacity_, other.capacity_);
+        std::swap(length_, other.length_);
+        std::swap(initial_, other.initial_);
+        std::swap(step_, other.step_);
+        return;
+      }
+    }
     std::swap(data_, other.data_);
     std::swap(capacity_, other.capacity_);
     std::swap(length_, other.length_);
@@ -216,6 +243,26 @@ public:
   }
 
 protected:
+  // True while the text lives in the string's own inline buffer.
+  bool IsInline() const {
+    if constexpr (Inline > 0) {
+      return data_ == inline_;
+    } else {
+      return false;
+    }
+  }
+  // Deletes the buffer when it is on the heap (data_ is left dangling).
+  void ReleaseHeap() {
+    if (!IsInline()) delete[] data_;
+  }
+  C* InlineBuffer() {
+    if constexpr (Inline > 0) {
+      return inline_;
+    } else {
+      return nullptr;
+    }
+  }
+
   static L RoundUpTo(L n, L step) {
     if (step <= 0 || n <= 0) return 0;
     L rest = n % step;
@@ -242,6 +289,13 @@ protected:
   C* data_ = nullptr;
   L capacity_ = 0;
   L length_ = 0;
+
+private:
+  struct NoBuffer {};
+  static constexpr int kInlineRoom = (Inline > 0) ? Inline : 1;
+  // Holds up to Inline characters (terminator included); data_ points here
+  // while they are in use.
+  [[no_unique_address]] std::conditional_t<(Inline > 0), C[kInlineRoom], NoBuffer> inline_;
 };
 
 }  // namespace koyo

@@ -118,5 +118,36 @@ TEST(TempString, FillTruncateAndClear) {
   EXPECT_EQ(s.Capacity(), 0);
 }
 
+// Short texts live inside the string; swaps and copies between such strings
+// and ones on the heap must leave each with its own bytes, whichever side
+// holds which kind of buffer.
+TEST(TempString, SwapsAndCopiesShortAndLongTexts) {
+  const std::string shortText = "Type";
+  const std::string edge(23, 'e');  // the longest text kept inside
+  const std::string longText(150, 'L');
+  const std::string texts[] = {"", shortText, edge, longText};
+  for (const std::string& x : texts) {
+    for (const std::string& y : texts) {
+      Str a(x.c_str(), static_cast<int32_t>(x.size()));
+      Str b(y.c_str(), static_cast<int32_t>(y.size()));
+      a.Swap(b);
+      EXPECT_EQ(std::string(a.c_str(), a.Length()), y) << x << " <-> " << y;
+      EXPECT_EQ(std::string(b.c_str(), b.Length()), x) << x << " <-> " << y;
+      // Each keeps working on its own buffer afterwards.
+      ASSERT_TRUE(a.Append("!"));
+      EXPECT_EQ(std::string(b.c_str(), b.Length()), x);
+      Str c(a);
+      a.Clear();
+      EXPECT_EQ(std::string(c.c_str(), c.Length()), y + "!");
+    }
+  }
+  // The capacities reported do not depend on where the bytes are.
+  Str s(edge.c_str());
+  EXPECT_EQ(s.Capacity(), 24);
+  ASSERT_TRUE(s.Append("x"));
+  EXPECT_EQ(s.Capacity(), 100);
+  EXPECT_EQ(std::string(s.c_str()), edge + "x");
+}
+
 }  // namespace
 }  // namespace koyo
