@@ -113,22 +113,21 @@ public:
   // an empty string without a buffer.
   bool Assign(const C* s, L length = -1) {
     if (s && length < 0) length = ClampLength(Ope::Length(s));
-    if (s && s == data_ && length <= length_) {
+    if (!s || length <= 0) {
+      Free();
+      return true;
+    }
+    if (s == data_ && length <= length_) {
       // Assigning a prefix of the own text: cut it in place.
-      if (length <= 0) {
-        Free();
-        return true;
-      }
       length_ = length;
       data_[length_] = C();
       return true;
     }
-    if (s && data_ && s > data_ && s < data_ + capacity_) {
+    if (data_ && s > data_ && s < data_ + capacity_) {
       TempString copy(s, length);  // source inside our own buffer
       return Assign(copy.data_, copy.length_);
     }
     Free();
-    if (!s || length <= 0) return true;
     if (length == std::numeric_limits<L>::max() || !Reserve(length + 1)) return false;
     std::memcpy(data_, s, static_cast<size_t>(length) * sizeof(C));
     length_ = length;
