@@ -127,8 +127,8 @@ bool RunWhileCopying(const char* source, const char* shownPath, const RepairOpti
   CopyTarget target(copy);
   bool ok = RunDriver(source, shownPath, false, options, text, &target);
   // A run that ends early (a file left as it is) has not waited for the copy.
-  if (ok && !copy.Finish()) {
-    SetDriverMessage(text, "system error: %s", koyo::platform::LastErrorText().c_str());
+  if (ok && !target.Ready()) {
+    text = target.Failure().message;
     ok = false;
   }
   if (!ok) {
