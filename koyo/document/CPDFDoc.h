@@ -166,6 +166,7 @@ public:
   const ResourceMakers* Makers() const override;
   CPDFException* ErrorRecord() override { return &error_; }
   FontServices* Fonts() const override;
+  std::map<const void*, CPDFObjRef>* SharedFontObjects() override { return &sharedFontObjects_; }
 
   // Saving. Save prepares: it chooses the output (the document's own file
   // appended to when path is the opened file and incremental is set; a
@@ -346,6 +347,7 @@ private:
   bool searched_ = false;
   std::map<int32_t, std::pair<int32_t, int64_t>> found_;
   std::map<int32_t, XRefEntry> relocated_;
+  std::map<const void*, CPDFObjRef> sharedFontObjects_;
   // Objects of a recovered file read whole although what follows them is no
   // object's end: marked changed once in the body, so that the next update
   // writes them readable.

@@ -2,14 +2,12 @@
 
 #include <memory>
 #include <new>
-#include <span>
-#include <vector>
 
 #include "koyo/object/CPDFInt.h"
 #include "koyo/object/IntBlock.h"
-#include "koyo/font/CIDWidthCache.h"
 #include "koyo/font/CPDFType0Font.h"
 #include "koyo/font/FontCall.h"
+#include "koyo/font/ProportionalWidths.h"
 #include "koyo/font/SystemFontDesc.h"
 #include "koyo/structure/StructRealize.h"
 #include "koyo/structure/StructVerify.h"
@@ -59,13 +57,22 @@ CPDFType0Font* CPDFType2CIDFont::CreateFont(ObjectTable* doc, const char* baseFo
         MakeSystemFontDesc(doc, *info, CPDFFontDesc::kSymbolic, name, kModule, "CreateFont"));
     auto cidFont = std::make_unique<CPDFType2CIDFont>();
     if (!cidFont->Create(doc, name, sysInfo.release(), desc.release())) fail();
-    if (!cidFont->Set_DW(new (std::nothrow) CPDFInt(1000)) || !cidFont->Set_W(new (std::nothrow) CPDFArray)) fail();
+    if (!cidFont->Set_DW(new (std::nothrow) CPDFInt(1000))) fail();
+    // The proportional fonts of one face in one document share one W array:
+    // it is built and written once however many fonts name the face.
+    const bool sharedW = proportional && doc && doc->SharedFontObjects();
+    if (sharedW) {
+      CPDFObjRef w = SharedProportionalW(*doc, services->GetCIDWidths(*info, name));
+      if (!cidFont->Insert("W", new CPDFObjRef(w))) fail();
+    } else if (!cidFont->Set_W(new (std::nothrow) CPDFArray)) {
+      fail();
+    }
 
     auto descendants = std::make_unique<CPDFArray>();
     if (!descendants->Push_Back(doc, cidFont.release(), true)) fail();
     auto font = std::make_unique<CPDFType0Font>();
     if (!font->Create(doc, name, descendants.release(), chosen)) fail();
-    if (!font->CreateWidths()) return nullptr;
+    if (!sharedW && !font->CreateWidths()) return nullptr;
     return font.release();
   });
 }
@@ -76,40 +83,20 @@ bool CPDFType2CIDFont::CreateWidths() {
     const char* name = RequireBaseFont(kModule, "CreateWidths");
     CPDFObjRef ref;
     CPDFArray* w = Get_W(&ref);
-    if (w) {
+    if (w && !IsSharedFontObject(doc, ref)) {
       EmptyForRewrite(doc, *w, ref, kModule, "CreateWidths", "CPDFCIDFont::Get_W()");
     } else {
+      // A W the fonts of one face share is never rewritten through one of
+      // them: this font gets a W of its own.
       w = new CPDFArray;
       if (!Set_W(w)) ThrowPDF(kModule, "CreateWidths", CPDFException::kInternal, "");
     }
     FontServices* services = ServicesOf(doc);
     TrueTypeInfo* info = services ? services->GetTrueTypeInfo(name) : nullptr;
     if (!info) ThrowPDFFormat(kModule, "CreateWidths", CPDFException::kUser, "undefined TrueType font: %s", name);
-    auto append = [&](CPDFArray& array, int32_t value) {
-      AppendTo(doc, array, new CPDFInt(value), kModule, "CreateWidths");
-    };
     if (info->tmPitchAndFamily & kTmProportional) {
-      // The face's advances are read once and shared by all its fonts; each
-      // run of them becomes one block of integers.
-      const std::vector<int32_t>& advances = services->GetCIDWidths(*info, name);
-      std::span<const CIDWidthCache::Group> groups = CIDWidthCache::Groups();
-      // Room for every element at once: W would otherwise grow ten at a time.
-      w->Reserve(w->Count() + 3 * static_cast<int32_t>(groups.size()));
-      std::span<const int32_t> rest(advances);
-      for (const CIDWidthCache::Group& group : groups) {
-        const auto size = static_cast<size_t>(group.high - group.low + 1);
-        std::span<const int32_t> run = rest.first(size);
-        rest = rest.subspan(size);
-        append(*w, group.firstCID);
-        if (group.low == group.high) {
-          append(*w, group.firstCID);
-          append(*w, run[0]);
-          continue;
-        }
-        auto* widths = new CPDFArray;
-        AppendTo(doc, *w, widths, kModule, "CreateWidths");
-        if (!AppendInts(*widths, run)) ThrowPDF(kModule, "CreateWidths", CPDFException::kInternal, "");
-      }
+      // The face's advances are read once and shared by all its fonts.
+      AppendProportionalW(doc, *w, services->GetCIDWidths(*info, name));
     } else if (!AppendInts(*w, kMonospacedW)) {
       ThrowPDF(kModule, "CreateWidths", CPDFException::kInternal, "");
     }

@@ -2,6 +2,8 @@
 // releasing and renumbering indirect objects. The document implements it; the
 // value operations take it as an optional argument (null: no document).
 #pragma once
+#include <map>
+
 #include "koyo/object/ObjRefMap.h"
 
 namespace koyo {
@@ -56,6 +58,11 @@ public:
   // The library's font services (installed fonts, CMaps, encodings, metrics)
   // that fonts of this document measure with; null when there are none.
   virtual FontServices* Fonts() const { return nullptr; }
+  // Indirect objects that the fonts made for this document share (the widths
+  // of one installed face), each under the key of what it was made from; null
+  // where the table keeps none. A user checks that an object still holds what
+  // it was made with before sharing it again.
+  virtual std::map<const void*, CPDFObjRef>* SharedFontObjects() { return nullptr; }
   // The file the document was read from: stream bytes stay there until needed.
   // Null when there is none (streams then keep their bytes in memory).
   virtual const char* FilePath() const { return nullptr; }

@@ -3,6 +3,7 @@
 // metrics.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "koyo/font/FontFactory.h"
 #include "koyo/font/SystemFont.h"
 #include "koyo/object/CPDFInt.h"
+#include "koyo/object/CPDFName.h"
 #include "koyo/object/CPDFString.h"
 
 namespace koyo {
@@ -150,6 +152,88 @@ TEST_F(CompositeFontTest, FontsOfOneFaceShareItsWidthsAndNoOthers) {
   // The two faces differ, so a mixed-up result could not pass the checks above.
   EXPECT_NE(FaceWidths("Kanafix PGothic", 0x20, 0x7E), FaceWidths("Kanafix Collection PMincho", 0x20, 0x7E));
   EXPECT_EQ(services.widths.Size(), 2u) << "one kept result per face";
+}
+
+// In a document that keeps shared objects, the proportional fonts of one face
+// share one indirect W array that holds what each would have had directly;
+// another face gets its own, and a monospaced font keeps its short W direct.
+TEST_F(CompositeFontTest, FontsOfOneFaceInOneDocumentShareOneW) {
+  Make("Kanafix PGothic");
+  ASSERT_NE(descendant, nullptr);
+  const std::string direct = Entry(*descendant, "W");
+  Make("Kanafix Collection PMincho");
+  ASSERT_NE(descendant, nullptr);
+  const std::string otherDirect = Entry(*descendant, "W");
+  ASSERT_NE(direct, otherDirect);
+
+  doc.keepsShared = true;
+  std::vector<std::unique_ptr<CPDFType0Font>> fonts;
+  std::vector<CPDFObjRef> refs;
+  for (const char* face : {"Kanafix PGothic", "Kanafix PGothic", "Kanafix Collection PMincho", "Kanafix Gothic"}) {
+    SCOPED_TRACE(face);
+    ASSERT_NE(Make(face), nullptr);
+    refs.push_back(RefOf(*descendant, "W"));
+    fonts.push_back(std::move(made));
+  }
+  ASSERT_TRUE(refs[0].IsValid());
+  EXPECT_EQ(refs[1], refs[0]);
+  ASSERT_TRUE(refs[2].IsValid());
+  EXPECT_NE(refs[2], refs[0]);
+  EXPECT_FALSE(refs[3].IsValid()) << "a monospaced font's W stays direct";
+  EXPECT_EQ(WrittenObj(refs[0]), direct);
+  EXPECT_EQ(WrittenObj(refs[2]), otherDirect);
+  EXPECT_FALSE(doc.WasUpdated(refs[0]) || doc.WasUpdated(refs[2])) << "a shared W is made once, never rewritten";
+}
+
+// The document may change a shared W after it was made (through any of its
+// fonts); it is shared again only while it holds what it was made with, and
+// a font's own rebuilding of its widths never writes through the shared one.
+TEST_F(CompositeFontTest, ASharedWIsReusedOnlyAsItWasMade) {
+  doc.keepsShared = true;
+  Make("Kanafix PGothic");
+  ASSERT_NE(descendant, nullptr);
+  std::unique_ptr<CPDFType0Font> first = std::move(made);
+  CPDFType2CIDFont* firstDescendant = descendant;
+  const CPDFObjRef shared = RefOf(*firstDescendant, "W");
+  ASSERT_TRUE(shared.IsValid());
+  const std::string widths = WrittenObj(shared);
+
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"a width changed", [&] { doc.As<CPDFArray>(shared)->SetAt(2, new CPDFInt(1)); }},
+      {"an element added", [&] { doc.As<CPDFArray>(shared)->Push_Back(&doc, new CPDFInt(7)); }},
+      {"an element removed", [&] { doc.As<CPDFArray>(shared)->RemoveObj(&doc, 8); }},
+      {"deleted from the document", [&] { doc.DeleteObj(shared); }},
+      {"replaced by a dictionary", [&] { doc.Put(shared, new CPDFDict); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    doc.shared.clear();
+    doc.Put(shared, Parse(widths, &doc).release());
+    doc.shared[&services.widths.Get(*services.GetTrueTypeInfo("Kanafix PGothic"), "")] = shared;
+    c.change();
+    ASSERT_NE(Make("Kanafix PGothic"), nullptr);
+    CPDFObjRef now = RefOf(*descendant, "W");
+    ASSERT_TRUE(now.IsValid());
+    EXPECT_NE(now, shared);
+    EXPECT_EQ(WrittenObj(now), widths);
+    EXPECT_TRUE(doc.error.IsEmpty()) << doc.error.Factor;
+  }
+
+  // A font of another face that took its name rebuilds its own W.
+  doc.shared.clear();
+  doc.Put(shared, Parse(widths, &doc).release());
+  doc.shared[&services.widths.Get(*services.GetTrueTypeInfo("Kanafix PGothic"), "")] = shared;
+  ASSERT_TRUE(firstDescendant->Set_BaseFont(new CPDFName("Kanafix Collection PMincho")));
+  ASSERT_TRUE(firstDescendant->CreateWidths()) << doc.error.Factor;
+  EXPECT_FALSE(RefOf(*firstDescendant, "W").IsValid());
+  EXPECT_EQ(WrittenObj(shared), widths) << "the shared W is left as it was";
+  Make("Kanafix Collection PMincho");
+  ASSERT_NE(descendant, nullptr);
+  EXPECT_EQ(Entry(*firstDescendant, "W"), Entry(*descendant, "W"));
 }
 
 TEST_F(CompositeFontTest, MonospacedShiftJisFontHasTheFixedWidths) {

@@ -60,9 +60,14 @@ public:
   }
   CPDFException* ErrorRecord() override { return &error; }
   FontServices* Fonts() const override { return services; }
+  std::map<const void*, CPDFObjRef>* SharedFontObjects() override { return keepsShared ? &shared : nullptr; }
 
   CPDFException error;
   FontServices* services = nullptr;
+  // Whether the fonts made for the document may share objects (a document
+  // does; the font tests' own document keeps none unless a test says so).
+  bool keepsShared = false;
+  std::map<const void*, CPDFObjRef> shared;
 };
 
 class FontTest : public ::testing::Test {

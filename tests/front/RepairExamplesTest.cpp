@@ -3,6 +3,7 @@
 // taking the appended update apart.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
@@ -97,8 +98,9 @@ TEST_P(RepairExamples, AppendsOneReadableUpdateWithTheNewFonts) {
   ASSERT_GT(info, 0);
 
   // The update holds the replaced fonts under their own numbers, the Info
-  // dictionary, and for every replaced font one new descendant, descriptor
-  // and CIDSystemInfo; nothing else of the old file.
+  // dictionary, for every replaced font one new descendant, descriptor and
+  // CIDSystemInfo, and one W array for each proportional face; nothing else
+  // of the old file.
   std::set<int> old;
   for (const auto& [ref, text] : u.objects) {
     EXPECT_EQ(ref.second, 0) << "object " << ref.first;
@@ -116,13 +118,27 @@ TEST_P(RepairExamples, AppendsOneReadableUpdateWithTheNewFonts) {
   EXPECT_EQ(u.With("/Subtype /CIDFontType2").size(), n);
   EXPECT_EQ(u.With("/Type /FontDescriptor").size(), n);
   EXPECT_EQ(u.With("/Ordering (Japan1)").size(), n);
-  EXPECT_EQ(u.objects.size(), ex.replaced.size() + 1 + 3 * n);
+  // Descendants made from one proportional face share one W array, a new
+  // object of the update; a monospaced face's W is direct.
+  std::set<int> sharedW;
+  for (int num : u.With("/Subtype /CIDFontType2")) {
+    const std::string& text = u.Text(num);
+    size_t at = text.find("/W ");
+    ASSERT_NE(at, std::string::npos) << num << ": " << text;
+    if (text[at + 3] == '[') continue;
+    int w = std::atoi(text.c_str() + at + 3);
+    EXPECT_GE(w, oldSize) << num << ": " << text;
+    EXPECT_EQ(u.Text(w).rfind("[", 0), 0u) << "W of " << num << ": " << u.Text(w);
+    sharedW.insert(w);
+  }
+  const size_t made = 3 * n + sharedW.size();
+  EXPECT_EQ(u.objects.size(), ex.replaced.size() + 1 + made);
   for (const auto& [ref, text] : u.objects) {
     if (ref.first >= oldSize) {
-      EXPECT_LT(ref.first, oldSize + static_cast<int>(3 * n)) << "gap in the new numbers";
+      EXPECT_LT(ref.first, oldSize + static_cast<int>(made)) << "gap in the new numbers";
     }
   }
-  EXPECT_EQ(u.TrailerInt("Size"), oldSize + static_cast<long long>(3 * n));
+  EXPECT_EQ(u.TrailerInt("Size"), oldSize + static_cast<long long>(made));
 
   KANAFIX_REQUIRE_TOOL("qpdf");
   EXPECT_EQ(test::QpdfProblems(output), "");
