@@ -8,7 +8,7 @@
 
 namespace koyo {
 
-CPDFArray::CPDFArray() : CPDFObject(kArray, "Array"), Elements(CPDFDict::DeleteAtom) {}
+CPDFArray::CPDFArray() : CPDFObject(kArray), Elements(CPDFDict::DeleteAtom) {}
 
 CPDFObject* CPDFArray::GetObj(ObjectTable* doc, int32_t index, CPDFObjRef* ref) const {
   if (doc) doc->ClearError();

@@ -12,19 +12,19 @@ public:
   virtual ~CPDFAtom() = 0;
 
   int32_t GetKind() const { return kind_; }
-  const char* GetKindName() const { return kindName_; }
+  // "Indirect Reference" or "Object".
+  const char* GetKindName() const;
   bool IsReference() const { return kind_ == kKindReference; }
   bool IsObject() const { return kind_ == kKindObject; }
 
 protected:
   CPDFAtom() = default;
-  CPDFAtom(int32_t kind, const char* kindName) : kind_(kind), kindName_(kindName) {}
+  explicit CPDFAtom(int32_t kind) : kind_(kind) {}
   CPDFAtom(const CPDFAtom&) = default;
   CPDFAtom& operator=(const CPDFAtom&) = default;
 
 private:
   int32_t kind_ = kKindNone;
-  const char* kindName_ = "";
 };
 
 }  // namespace koyo

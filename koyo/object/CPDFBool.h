@@ -6,8 +6,8 @@ namespace koyo {
 
 class CPDFBool : public CPDFObject {
 public:
-  CPDFBool() : CPDFObject(kBool, "Bool") {}
-  explicit CPDFBool(bool value) : CPDFObject(kBool, "Bool"), value_(value ? 1 : 0) {}
+  CPDFBool() : CPDFObject(kBool) {}
+  explicit CPDFBool(bool value) : CPDFObject(kBool), value_(value ? 1 : 0) {}
   ~CPDFBool() override = default;
 
   bool GetValue() const { return value_ != 0; }

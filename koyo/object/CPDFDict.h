@@ -12,7 +12,7 @@ class CPDFDict : public CPDFObject, public TempDict<CPDFName, CPDFAtom*> {
 public:
   using Entries = TempDict<CPDFName, CPDFAtom*>;
 
-  CPDFDict() : CPDFObject(kDict, "Dictionary"), Entries(DeleteAtom) {}
+  CPDFDict() : CPDFObject(kDict), Entries(DeleteAtom) {}
   ~CPDFDict() override = default;
 
   // Stores atom under key, replacing (and destroying) a former value. The
@@ -57,7 +57,7 @@ public:
   static void DeleteAtom(CPDFAtom** slot);
 
 protected:
-  CPDFDict(int32_t type, const char* typeName) : CPDFObject(type, typeName), Entries(DeleteAtom) {}
+  explicit CPDFDict(int32_t type) : CPDFObject(type), Entries(DeleteAtom) {}
 };
 
 }  // namespace koyo

@@ -7,7 +7,7 @@ namespace koyo {
 
 class CPDFInt : public CPDFNumber {
 public:
-  CPDFInt() : CPDFNumber(kInt, "Integer") {}
+  CPDFInt() : CPDFNumber(TypeCode{kInt}) {}
   explicit CPDFInt(int32_t value) : CPDFInt() { SetInt(value); }
   explicit CPDFInt(float value) : CPDFInt() { SetReal(value); }
   ~CPDFInt() override = default;

@@ -8,8 +8,8 @@ namespace koyo {
 
 class CPDFName : public CPDFObject, public TempString<char> {
 public:
-  CPDFName() : CPDFObject(kName, "Name") {}
-  explicit CPDFName(const char* name, int32_t length = -1) : CPDFObject(kName, "Name") { Assign(name, length); }
+  CPDFName() : CPDFObject(kName) {}
+  explicit CPDFName(const char* name, int32_t length = -1) : CPDFObject(kName) { Assign(name, length); }
   CPDFName(const CPDFName& other) = default;
   CPDFName& operator=(const CPDFName& other) = default;
   ~CPDFName() override = default;

@@ -6,7 +6,7 @@ namespace koyo {
 
 class CPDFNull : public CPDFObject {
 public:
-  CPDFNull() : CPDFObject(kNull, "Null") {}
+  CPDFNull() : CPDFObject(kNull) {}
   ~CPDFNull() override = default;
 
   CPDFObject* MakeEmpty() const override { return new CPDFNull; }

@@ -11,7 +11,7 @@ namespace koyo {
 
 class CPDFNumber : public CPDFObject {
 public:
-  CPDFNumber() : CPDFObject(kNumber, "Number") {}
+  CPDFNumber() : CPDFObject(kNumber) {}
   // The integer is the float cut toward zero (held to the 32-bit range).
   explicit CPDFNumber(float value) : CPDFNumber() { SetReal(value); }
   explicit CPDFNumber(int32_t value) : CPDFNumber() { SetInt(value); }
@@ -54,7 +54,11 @@ public:
   bool Adopt(ObjectTable* doc, CPDFObject* other) override;
 
 protected:
-  CPDFNumber(int32_t type, const char* typeName) : CPDFObject(type, typeName) {}
+  // The type code of a subclass (an integer alone would read as a value).
+  struct TypeCode {
+    int32_t value;
+  };
+  explicit CPDFNumber(TypeCode type) : CPDFObject(type.value) {}
 
 private:
   int32_t int_ = 0;

@@ -10,9 +10,9 @@ namespace koyo {
 class CPDFObjRef : public CPDFAtom {
 public:
   // Refers to nothing (both numbers -1).
-  CPDFObjRef() : CPDFAtom(kKindReference, "Indirect Reference") {}
+  CPDFObjRef() : CPDFAtom(kKindReference) {}
   CPDFObjRef(int32_t objNum, int32_t genNum)
-      : CPDFAtom(kKindReference, "Indirect Reference"), objNum_(objNum), genNum_(genNum) {}
+      : CPDFAtom(kKindReference), objNum_(objNum), genNum_(genNum) {}
   CPDFObjRef(const CPDFObjRef& other) = default;
   CPDFObjRef& operator=(const CPDFObjRef& other) = default;
   ~CPDFObjRef() override;

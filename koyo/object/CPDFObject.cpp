@@ -7,6 +7,24 @@ namespace koyo {
 
 CPDFObject::~CPDFObject() = default;
 
+// The name goes with the type code, one per class: no value carries it.
+const char* CPDFObject::GetTypeName() const {
+  switch (type_) {
+    case kBool: return "Bool";
+    case kNumber: return "Number";
+    case kInt: return "Integer";
+    case kReal: return "Real";
+    case kString: return "String";
+    case kText: return "Text";
+    case kName: return "Name";
+    case kArray: return "Array";
+    case kDict: return "Dictionary";
+    case kStream: return "Stream";
+    case kNull: return "Null";
+    default: return "";
+  }
+}
+
 CPDFObject* CPDFObject::Duplicate(ObjectTable* target, ObjectTable* source) const noexcept {
   try {
     CopyContext context(source);

@@ -35,7 +35,8 @@ public:
   ~CPDFObject() override = 0;
 
   int32_t GetType() const { return type_; }
-  const char* GetTypeName() const { return typeName_; }
+  // The name of the class's type code ("Dictionary", "Integer", ...).
+  const char* GetTypeName() const;
   // True when the type code has any bit of mask.
   bool IsType(int32_t mask) const { return (type_ & mask) != 0; }
 
@@ -88,8 +89,7 @@ public:
   static CPDFObject* Resolve(ObjectTable* doc, CPDFAtom* atom, CPDFObjRef* ref);
 
 protected:
-  CPDFObject(int32_t type, const char* typeName)
-      : CPDFAtom(kKindObject, "Object"), type_(type), typeName_(typeName) {}
+  explicit CPDFObject(int32_t type) : CPDFAtom(kKindObject), type_(type) {}
   CPDFObject(const CPDFObject&) = default;
   CPDFObject& operator=(const CPDFObject&) = default;
 
@@ -103,7 +103,6 @@ protected:
 
 private:
   int32_t type_;
-  const char* typeName_;
   uint8_t defined_ = 0;
   uint8_t copy_ = 1;
   uint8_t release_ = 1;

@@ -7,7 +7,7 @@ namespace koyo {
 
 class CPDFReal : public CPDFNumber {
 public:
-  CPDFReal() : CPDFNumber(kReal, "Real") {}
+  CPDFReal() : CPDFNumber(TypeCode{kReal}) {}
   explicit CPDFReal(int32_t value) : CPDFReal() { SetInt(value); }
   explicit CPDFReal(float value) : CPDFReal() { SetReal(value); }
   ~CPDFReal() override = default;

@@ -129,7 +129,7 @@ void CPDFStream::ReadDecrypted(StreamLoad& in, const ObjectKey& key, const CPDFD
 }
 
 CPDFStream::CPDFStream(ObjectTable* doc)
-    : CPDFDict(kStream, "Stream"), doc_(doc), data_(std::make_unique<TempHugeString<char>>()) {}
+    : CPDFDict(kStream), doc_(doc), data_(std::make_unique<TempHugeString<char>>()) {}
 
 CPDFStream::~CPDFStream() = default;
 

@@ -8,8 +8,8 @@ namespace koyo {
 
 class CPDFString : public CPDFObject, public TempString<char> {
 public:
-  CPDFString() : CPDFObject(kString, "String") {}
-  explicit CPDFString(const char* text, int32_t length = -1) : CPDFObject(kString, "String") {
+  CPDFString() : CPDFObject(kString) {}
+  explicit CPDFString(const char* text, int32_t length = -1) : CPDFObject(kString) {
     Assign(text, length);
   }
   ~CPDFString() override = default;
@@ -24,7 +24,7 @@ public:
   bool Adopt(ObjectTable* doc, CPDFObject* other) override;
 
 protected:
-  CPDFString(int32_t type, const char* typeName) : CPDFObject(type, typeName) {}
+  explicit CPDFString(int32_t type) : CPDFObject(type) {}
 
 private:
   uint8_t literal_ = 1;

@@ -7,8 +7,8 @@ namespace koyo {
 
 class CPDFText : public CPDFString {
 public:
-  CPDFText() : CPDFString(kText, "Text") {}
-  explicit CPDFText(const char* text, int32_t length = -1) : CPDFString(kText, "Text") { Assign(text, length); }
+  CPDFText() : CPDFString(kText) {}
+  explicit CPDFText(const char* text, int32_t length = -1) : CPDFString(kText) { Assign(text, length); }
   ~CPDFText() override = default;
 
   CPDFObject* MakeEmpty() const override { return new CPDFText; }
