@@ -1,7 +1,9 @@
 // Root of every PDF value: either an indirect reference (kind 1) or a direct
 // object (kind 2). Values are destroyed through this base.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <new>
 
 namespace koyo {
 
@@ -16,6 +18,15 @@ public:
   const char* GetKindName() const;
   bool IsReference() const { return kind_ == kKindReference; }
   bool IsObject() const { return kind_ == kKindObject; }
+
+  // Values are small and many: they live in the small block lists
+  // (koyo/platform/SmallBlocks.h). A value deleted through any base gives
+  // back the block of its own class's size.
+  static void* operator new(size_t size);
+  static void* operator new(size_t size, const std::nothrow_t&) noexcept;
+  static void* operator new(size_t, void* place) noexcept { return place; }
+  static void operator delete(void* block, size_t size) noexcept;
+  static void operator delete(void*, void*) noexcept {}
 
 protected:
   CPDFAtom() = default;

@@ -9,6 +9,8 @@
 #include <new>
 #include <utility>
 
+#include "koyo/platform/SmallBlocks.h"
+
 namespace koyo {
 
 template <class K, class V>
@@ -18,7 +20,13 @@ public:
 
   struct Node {
     Node(const K& k, const V& v) : key(k), value(v) {}
-    virtual ~Node() = default;
+    // Entries are small and many: they live in the small block lists.
+    static void* operator new(size_t size, const std::nothrow_t&) noexcept { return platform::TakeSmallBlock(size); }
+    static void operator delete(void* block, size_t size) noexcept { platform::GiveSmallBlock(block, size); }
+    // For a key or value whose copy fails while the node is made.
+    static void operator delete(void* block, const std::nothrow_t&) noexcept {
+      platform::GiveSmallBlock(block, sizeof(Node));
+    }
     K key;
     V value;
     Node* parent = nullptr;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "koyo/object/CPDFReal.h"
 #include "koyo/object/CPDFString.h"
 #include "koyo/object/CPDFText.h"
+#include "koyo/platform/SmallBlocks.h"
 
 namespace koyo {
 namespace {
@@ -68,6 +70,40 @@ TEST(CPDFObject, TypeCodesNamesAndInitialFlags) {
     std::unique_ptr<CPDFObject> empty(c.obj->MakeEmpty());
     EXPECT_EQ(empty->GetType(), c.type);
     EXPECT_EQ(c.obj->IsType(CPDFObject::kAnyNumber), (c.type & 0xE) != 0);
+  }
+}
+
+// A value deleted through its base gives its block back to the lists of its
+// own class's size: the next block of that size is the same memory. A block
+// filed under another size would later serve a larger object.
+TEST(CPDFAtom, AValueDeletedThroughItsBaseGivesBackABlockOfItsOwnSize) {
+  if (!platform::kSmallBlocksPooled) GTEST_SKIP() << "each value is a plain allocation under the address sanitizer";
+  struct Case {
+    const char* name;
+    size_t size;
+    std::function<CPDFAtom*()> make;
+  };
+  const Case cases[] = {
+      {"integer", sizeof(CPDFInt), [] { return new CPDFInt(7); }},
+      {"real", sizeof(CPDFReal), [] { return new CPDFReal(1.5f); }},
+      {"name", sizeof(CPDFName), [] { return new CPDFName("Font"); }},
+      {"string", sizeof(CPDFString), [] { return new CPDFString("text"); }},
+      {"text", sizeof(CPDFText), [] { return new (std::nothrow) CPDFText("text"); }},
+      {"array", sizeof(CPDFArray), [] { return new CPDFArray; }},
+      {"dictionary", sizeof(CPDFDict), [] { return new CPDFDict; }},
+      {"reference", sizeof(CPDFObjRef), [] { return new CPDFObjRef(3, 0); }},
+      {"boolean", sizeof(CPDFBool), [] { return new CPDFBool(true); }},
+      {"null", sizeof(CPDFNull), [] { return new CPDFNull; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_LE(c.size, platform::kMaxSmallBlock);
+    CPDFAtom* value = c.make();
+    void* block = value;
+    delete value;
+    void* next = platform::TakeSmallBlock(c.size);
+    EXPECT_EQ(next, block);
+    platform::GiveSmallBlock(next, c.size);
   }
 }
 
