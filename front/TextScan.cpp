@@ -27,13 +27,10 @@ using koyo::CPDFDict;
 using koyo::CPDFObject;
 using koyo::CPDFObjRef;
 
-// The codes a font's text shows, each with how often: the distinct codes
-// (one-byte codes at their value, two-byte ones after them) in the order
-// first shown, and an open-addressing hash table of the codes with their
-// counts.
+// The codes a font's text shows, each with how often (one-byte codes at
+// their value, two-byte ones after them): an open-addressing hash table of
+// the codes with their counts.
 struct TextScan::CodeCounts {
-  std::vector<uint32_t> codes;
-
   void Add(uint32_t code) {
     const uint64_t tag = uint64_t{code + 1} << kCountBits;
     for (size_t i = Hash(code);; i = (i + 1) & mask_) {
@@ -74,13 +71,13 @@ private:
   // out of Add, which then stays small enough to be inlined where codes are
   // counted.
   [[gnu::noinline]] void Insert(size_t i, uint32_t code) {
-    if ((codes.size() + 1) * 2 > slots_.size()) {
+    if ((size_ + 1) * 2 > slots_.size()) {
       Grow();
       for (i = Hash(code); slots_[i] != 0; i = (i + 1) & mask_) {
       }
     }
     slots_[i] = uint64_t{code + 1} << kCountBits | 1;
-    codes.push_back(code);
+    ++size_;
   }
   void Grow() {
     std::vector<uint64_t> old(std::max<size_t>(64, slots_.size() * 2), 0);
@@ -99,6 +96,31 @@ private:
   std::vector<uint64_t> slots_ = std::vector<uint64_t>(1, 0);
   size_t mask_ = 0;
   int shift_ = 63;
+  size_t size_ = 0;
+};
+
+// What a font's text has shown of each code: nothing yet, a code that
+// converts to one character (only the sum of such codes is kept), or one
+// that converts to none or several (counted code by code). One byte a code,
+// in blocks of 256 codes made when a code of the block is first shown: a
+// check of the byte is all most codes shown cost.
+class TextScan::CodeStates {
+public:
+  enum : uint8_t { kUnseen = 0, kOneCharacter = 1, kCounted = 2 };
+
+  uint8_t Of(uint32_t code) const {
+    const Block* block = blocks_[code >> 8].get();
+    return block ? (*block)[code & 0xFF] : static_cast<uint8_t>(kUnseen);
+  }
+  void Set(uint32_t code, uint8_t state) {
+    std::unique_ptr<Block>& block = blocks_[code >> 8];
+    if (!block) block = std::make_unique<Block>();
+    (*block)[code & 0xFF] = state;
+  }
+
+private:
+  using Block = std::array<uint8_t, 256>;
+  std::unique_ptr<Block> blocks_[(0x100 + 0x10000) / 256];
 };
 
 struct TextScan::Font {
@@ -115,7 +137,12 @@ struct TextScan::Font {
   std::vector<uint64_t> seen;
   std::vector<uint32_t> order;
   int32_t unreadablePages = 0;
-  // With a CMap: the codes shown, converted once the text has been read.
+  // With a CMap: the distinct codes shown, in the order first shown, each
+  // converted when first shown; the times codes converting to one character
+  // were shown, and how often each other code was.
+  std::vector<uint32_t> codesShown;
+  CodeStates states;
+  int64_t oneCharacterShows = 0;
   CodeCounts shown;
   // The Unicode values of its CMap's codes (shared by the fonts over it).
   CodeConversion* conversion = nullptr;
@@ -469,8 +496,9 @@ void TextScan::Scan(const std::string& text, const Context& context, Font* curre
   }
 }
 
-// Text over a CMap is split into codes and counted by code; each distinct
-// code is converted once the text has been read (Settle). Without one, the
+// Text over a CMap is split into codes; each code is converted the first
+// time the font shows it, and then counted by what it converts to: the codes
+// of one character together, the others code by code. Without a CMap, the
 // font converts the text itself.
 void TextScan::Show(Font& font, const unsigned char* bytes, size_t length) {
   if (length == 0) return;
@@ -481,20 +509,73 @@ void TextScan::Show(Font& font, const unsigned char* bytes, size_t length) {
     return;
   }
   koyo::CodeLengths& lengths = font.conversion->lengths;
-  CodeCounts& shown = font.shown;
+  const CodeStates& states = font.states;
+  int64_t oneCharacter = 0;
+  const auto add = [&](uint32_t code) {
+    uint8_t state = states.Of(code);
+    if (state == CodeStates::kUnseen) state = FirstShown(font, code);
+    if (state == CodeStates::kOneCharacter) {
+      ++oneCharacter;
+    } else {
+      font.shown.Add(code);
+    }
+  };
   // A code that starts at the last byte is one byte long.
   const unsigned char* at = bytes;
   const unsigned char* const last = bytes + length - 1;
   while (at < last) {
     if (lengths.TwoBytes(at[0], at[1])) {
-      shown.Add(0x100 + (static_cast<uint32_t>(at[0]) << 8 | at[1]));
+      add(0x100 + (static_cast<uint32_t>(at[0]) << 8 | at[1]));
       at += 2;
     } else {
-      shown.Add(at[0]);
+      add(at[0]);
       ++at;
     }
   }
-  if (at == last) shown.Add(*at);
+  if (at == last) add(*at);
+  font.oneCharacterShows += oneCharacter;
+}
+
+namespace {
+
+// The bytes of a code numbered as the fonts count them; their number.
+size_t CodeBytes(uint32_t code, unsigned char bytes[2]) {
+  if (code < 0x100) {
+    bytes[0] = static_cast<unsigned char>(code);
+    return 1;
+  }
+  bytes[0] = static_cast<unsigned char>((code - 0x100) >> 8);
+  bytes[1] = static_cast<unsigned char>(code & 0xFF);
+  return 2;
+}
+
+}  // namespace
+
+int32_t TextScan::Convert(Font& font, uint32_t code, uint16_t units[4]) {
+  unsigned char bytes[2];
+  const size_t n = CodeBytes(code, bytes);
+  uint32_t& entry = font.conversion->Entry(code);
+  int32_t count = 0;
+  if (entry == 0 || entry == CodeConversion::kSeveral) {
+    count = font.reader.ToUnicode(units, 4, bytes, n);
+    if (entry == 0) {
+      entry = count == 0   ? CodeConversion::kNone
+              : count == 1 ? CodeConversion::kOne | units[0]
+                           : CodeConversion::kSeveral;
+    }
+  } else if (entry != CodeConversion::kNone) {
+    units[0] = static_cast<uint16_t>(entry & 0xFFFF);
+    count = 1;
+  }
+  return count;
+}
+
+uint8_t TextScan::FirstShown(Font& font, uint32_t code) {
+  font.codesShown.push_back(code);
+  uint16_t units[4];
+  const uint8_t state = Convert(font, code, units) == 1 ? CodeStates::kOneCharacter : CodeStates::kCounted;
+  font.states.Set(code, state);
+  return state;
 }
 
 // The characters of each code in the order the codes were first shown: the
@@ -508,42 +589,27 @@ void TextScan::Settle() const {
   for (const std::unique_ptr<Font>& owned : fonts_) {
     Font& font = *owned;
     if (!font.conversion) continue;
-    CodeConversion& conversion = *font.conversion;
-    const CodeCounts& shown = font.shown;
-    for (size_t i = 0; i < shown.codes.size(); ++i) {
-      const uint32_t code = shown.codes[i];
-      unsigned char bytes[2];
-      size_t n = 1;
-      if (code < 0x100) {
-        bytes[0] = static_cast<unsigned char>(code);
-      } else {
-        bytes[0] = static_cast<unsigned char>((code - 0x100) >> 8);
-        bytes[1] = static_cast<unsigned char>(code & 0xFF);
-        n = 2;
-      }
+    // The codes of one character: their first showing is counted below.
+    int64_t oneCharacterCodes = 0;
+    for (const uint32_t code : font.codesShown) {
       if (keepCodes_) {
+        unsigned char bytes[2];
+        const size_t n = CodeBytes(code, bytes);
         uint16_t unit[2] = {0, 0};
         const uint32_t value = font.reader.ToUnicode(unit, 2, bytes, n) >= 1 ? unit[0] : 0;
         font.codes.emplace(std::string(reinterpret_cast<const char*>(bytes), n), value);
       }
-      uint32_t& entry = conversion.Entry(code);
       uint16_t units[4];
-      int32_t count = 0;
-      if (entry == 0 || entry == CodeConversion::kSeveral) {
-        count = font.reader.ToUnicode(units, 4, bytes, n);
-        if (entry == 0) {
-          entry = count == 0   ? CodeConversion::kNone
-                  : count == 1 ? CodeConversion::kOne | units[0]
-                               : CodeConversion::kSeveral;
-        }
-      } else if (entry != CodeConversion::kNone) {
-        units[0] = static_cast<uint16_t>(entry & 0xFFFF);
-        count = 1;
-      }
+      const int32_t count = Convert(font, code, units);
       for (int32_t u = 0; u < count; ++u) Count(font, units[u], seen);
       // Counted once above: the other times the code was shown.
-      font.characters += (shown.CountOf(code) - 1) * count;
+      if (font.states.Of(code) == CodeStates::kCounted) {
+        font.characters += (font.shown.CountOf(code) - 1) * count;
+      } else {
+        ++oneCharacterCodes;
+      }
     }
+    font.characters += font.oneCharacterShows - oneCharacterCodes;
     for (uint32_t unit : font.order) seen[unit >> 6] = 0;
   }
 }

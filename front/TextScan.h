@@ -95,6 +95,7 @@ public:
 private:
   struct Font;
   struct CodeCounts;
+  class CodeStates;
   using Key = std::pair<int32_t, int32_t>;
   // A resource dictionary text is read with, and what names it is known by:
   // the object of the form or page whose resources these are.
@@ -119,6 +120,12 @@ private:
   void Unreadable(const Context& context, int32_t depth);
   void Scan(const std::string& text, const Context& context, Font* current, int32_t depth);
   void Show(Font& font, const unsigned char* bytes, size_t length);
+  // A code font shows for the first time: kept, converted, and its state
+  // (CodeStates) given.
+  [[gnu::noinline]] static uint8_t FirstShown(Font& font, uint32_t code);
+  // The characters a code of font's CMap converts to (at most 4); their
+  // number.
+  static int32_t Convert(Font& font, uint32_t code, uint16_t units[4]);
   // Converts the codes counted: their characters, and (with keepCodes) the
   // codes kept. Done once, before the fonts are told.
   void Settle() const;
