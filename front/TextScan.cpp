@@ -193,6 +193,14 @@ constexpr size_t kChosenKept = 16;
 // The most room the page text buffer keeps between pages.
 constexpr size_t kKeptTextRoom = 16 << 20;
 
+// The first eight bytes of a name (fewer for a shorter one) as a number.
+uint64_t NameHead(std::string_view name) {
+  uint64_t head = 0;
+  const size_t n = std::min<size_t>(name.size(), 8);
+  for (size_t i = 0; i < n; ++i) head |= uint64_t{static_cast<unsigned char>(name[i])} << (8 * i);
+  return head;
+}
+
 // The decoded bytes of one content stream, at most limit; false when it
 // cannot be decoded whole.
 bool StreamText(koyo::CPDFStream& stream, std::string& text, int64_t limit) {
@@ -455,17 +463,23 @@ void TextScan::Scan(const std::string& text, const Context& context, Font* curre
   std::vector<Font*> saved;
   // The fonts this text chose by name so far, the first few: most content
   // switches between a handful of names.
+  // Each is told by its first eight bytes and its length, compared as
+  // numbers (the whole name only when longer).
   struct Chosen {
+    uint64_t head;
     std::string name;
     Font* font;
   };
   std::vector<Chosen> chosen;
   auto choose = [&](std::string_view name) {
+    const uint64_t head = NameHead(name);
     for (const Chosen& known : chosen) {
-      if (known.name == name) return known.font;
+      if (known.head == head && known.name.size() == name.size() && (name.size() <= 8 || known.name == name)) {
+        return known.font;
+      }
     }
     Font* font = FontNamed(context, name);
-    if (chosen.size() < kChosenKept) chosen.push_back({std::string(name), font});
+    if (chosen.size() < kChosenKept) chosen.push_back({head, std::string(name), font});
     return font;
   };
   using Kind = koyo::TextShowOp::Kind;
