@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 namespace koyo {
@@ -145,7 +146,9 @@ private:
   // The state of the run under way.
   std::string shown_;
   koyo::CPDFDoc* doc_ = nullptr;
-  std::map<std::pair<int32_t, int32_t>, Outcome> met_;
+  // The fonts met so far, by object number and generation in one number
+  // (looked up for every font entry of every page).
+  std::unordered_map<uint64_t, Outcome> met_;
 };
 
 }  // namespace kanafix

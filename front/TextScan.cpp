@@ -193,6 +193,11 @@ constexpr size_t kChosenKept = 16;
 // The most room the page text buffer keeps between pages.
 constexpr size_t kKeptTextRoom = 16 << 20;
 
+// An object number and generation as one number, for hash tables.
+uint64_t ObjectKey(int32_t number, int32_t generation) {
+  return uint64_t{static_cast<uint32_t>(number)} << 32 | static_cast<uint32_t>(generation);
+}
+
 // The first eight bytes of a name (fewer for a shorter one) as a number.
 uint64_t NameHead(std::string_view name) {
   uint64_t head = 0;
@@ -277,9 +282,15 @@ void TextScan::AddFont(const std::pair<int32_t, int32_t>& key, const FontVisit& 
     font->conversion = &conversions_->Of(encoding, *cmap);
   }
   byKey_[key] = font.get();
+  byObject_[ObjectKey(key.first, key.second)] = font.get();
   fonts_.push_back(std::move(font));
   // What a form leads to was worked out without this font.
   formFonts_.clear();
+}
+
+TextScan::Font* TextScan::FontOf(const CPDFObjRef& ref) const {
+  auto font = byObject_.find(ObjectKey(ref.GetObjNum(), ref.GetGenNum()));
+  return font != byObject_.end() ? font->second : nullptr;
 }
 
 TextScan::Font* TextScan::FontNamed(const Context& context, std::string_view name) {
@@ -290,8 +301,7 @@ TextScan::Font* TextScan::FontNamed(const Context& context, std::string_view nam
   auto entry = fonts ? fonts->FindKey(it->first.second.c_str()) : CPDFDict::Entries::iterator();
   if (!fonts || entry == fonts->end() || !entry->value || !entry->value->IsReference()) return nullptr;
   const auto& ref = *static_cast<const CPDFObjRef*>(entry->value);
-  auto font = byKey_.find({ref.GetObjNum(), ref.GetGenNum()});
-  if (font != byKey_.end()) it->second = font->second;
+  it->second = FontOf(ref);
   return it->second;
 }
 
@@ -301,8 +311,7 @@ void TextScan::OwnFonts(CPDFDict* resources, std::set<Font*>& fonts) {
   for (auto& entry : *named) {
     if (!entry.value || !entry.value->IsReference()) continue;
     const auto& ref = *static_cast<const CPDFObjRef*>(entry.value);
-    auto font = byKey_.find({ref.GetObjNum(), ref.GetGenNum()});
-    if (font != byKey_.end()) fonts.insert(font->second);
+    if (Font* font = FontOf(ref)) fonts.insert(font);
   }
 }
 
@@ -400,7 +409,7 @@ void TextScan::DrawForm(const std::string& name, const Context& context, Font* c
   auto entry = objects ? objects->FindKey(name.c_str()) : CPDFDict::Entries::iterator();
   if (!objects || entry == objects->end() || !entry->value || !entry->value->IsReference()) return;
   const auto& named = *static_cast<const CPDFObjRef*>(entry->value);
-  if (notForms_.count({named.GetObjNum(), named.GetGenNum()})) return;
+  if (notForms_.count(ObjectKey(named.GetObjNum(), named.GetGenNum()))) return;
   CPDFObjRef ref;
   CPDFDict* form = DictEntry(doc_, *objects, name.c_str(), &ref);
   if (!ref.IsValid()) return;
@@ -408,7 +417,7 @@ void TextScan::DrawForm(const std::string& name, const Context& context, Font* c
     // An image (or anything else that is no form) is known as such from now
     // on and let go: the images of 10 000 pages would otherwise stay loaded.
     // Not one that text being read further up holds.
-    notForms_.insert({named.GetObjNum(), named.GetGenNum()});
+    notForms_.insert(ObjectKey(named.GetObjNum(), named.GetGenNum()));
     const Key key{ref.GetObjNum(), ref.GetGenNum()};
     if (form && form->IsType(CPDFObject::kStream) && std::find(inUse_.begin(), inUse_.end(), form) == inUse_.end() &&
         std::find(held_.begin(), held_.end(), form) == held_.end() &&

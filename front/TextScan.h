@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -28,6 +29,7 @@ class CMapFile;
 class CPDFDict;
 class CPDFDoc;
 class CPDFLib;
+class CPDFObjRef;
 class CPDFPage;
 class CPDFType0Font;
 }  // namespace koyo
@@ -104,6 +106,8 @@ private:
     Key key;
   };
   Font* FontNamed(const Context& context, std::string_view name);
+  // The font added for the object ref refers to, if any.
+  Font* FontOf(const koyo::CPDFObjRef& ref) const;
   // The replaced fonts text read with resources may show: those of its Font
   // entries and of the forms it draws.
   void FontsOf(koyo::CPDFDict* resources, std::set<Font*>& fonts, int32_t depth);
@@ -137,6 +141,9 @@ private:
   bool keepCodes_;
   std::vector<std::unique_ptr<Font>> fonts_;
   std::map<Key, Font*> byKey_;
+  // The same, by object number and generation in one number: looked up for
+  // every font of every page.
+  std::unordered_map<uint64_t, Font*> byObject_;
   std::unique_ptr<CodeConversions> ownConversions_;
   CodeConversions* conversions_;
   // The replaced fonts each form's resources lead to, by the form's object.
@@ -167,7 +174,7 @@ private:
   std::set<std::pair<Key, Key>> formsRead_;
   // XObjects drawn that are no forms (images), by the object the name refers
   // to: looked at once in the document.
-  std::set<Key> notForms_;
+  std::unordered_set<uint64_t> notForms_;
   std::set<Font*> unreadable_;
   mutable bool settled_ = false;
   int64_t allowance_ = 0;
