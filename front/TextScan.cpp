@@ -467,7 +467,8 @@ void TextScan::Read(const std::string& text, const Context& context, Font* curre
 
 void TextScan::Scan(const std::string& text, const Context& context, Font* current, int32_t depth) {
   // Malformed content: what was read before the fault counts.
-  koyo::TextShowScanner scanner(text.data(), text.size());
+  // BT and ET change nothing the coverage follows.
+  koyo::TextShowScanner scanner(text.data(), text.size(), false);
   koyo::TextShowOp op;
   std::vector<Font*> saved;
   // The fonts this text chose by name so far, the first few: most content

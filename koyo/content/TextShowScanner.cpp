@@ -231,8 +231,8 @@ bool TextShowScanner::Word(size_t start, TextShowOp& op) {
     case two('T', 'j'): return last == Operand::kString && Finish(Kind::kShow, op);
     case two('T', 'J'): return last == Operand::kArray && Finish(Kind::kShow, op);
     case two('D', 'o'): return last == Operand::kName && Finish(Kind::kDraw, op);
-    case two('B', 'T'): return Finish(Kind::kBeginText, op);
-    case two('E', 'T'): return Finish(Kind::kEndText, op);
+    case two('B', 'T'): return textObjects_ && Finish(Kind::kBeginText, op);
+    case two('E', 'T'): return textObjects_ && Finish(Kind::kEndText, op);
     case two('B', 'I'): failed_ = !SkipInlineImage(start); return false;
     case 0: break;
     default: return false;

@@ -32,8 +32,11 @@ struct TextShowOp {
 class TextShowScanner {
 public:
   // data (size bytes) must stay valid while the scanner is used; the views
-  // of an op are valid until the next call.
-  TextShowScanner(const char* data, size_t size) : data_(data), size_(size) {}
+  // of an op are valid until the next call. textObjects: BT and ET are
+  // returned (without, they are read as operators and passed over, for a
+  // reader that has no use for them).
+  TextShowScanner(const char* data, size_t size, bool textObjects = true)
+      : data_(data), size_(size), textObjects_(textObjects) {}
   TextShowScanner(const TextShowScanner&) = delete;
   TextShowScanner& operator=(const TextShowScanner&) = delete;
 
@@ -66,6 +69,7 @@ private:
   const char* data_;
   size_t size_;
   size_t at_ = 0;
+  bool textObjects_;
   bool failed_ = false;
   // Arrays and dictionaries open around the position.
   int32_t arrays_ = 0;

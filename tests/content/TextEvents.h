@@ -29,9 +29,11 @@ inline std::string ShowLine(std::string_view bytes) {
 }
 
 // The scanner's lines; *failed (when given) tells whether it stopped at text
-// it could not read on.
-inline std::vector<std::string> ScannedTextLines(std::string_view text, bool* failed = nullptr) {
-  TextShowScanner scanner(text.data(), text.size());
+// it could not read on. Without textObjects the scanner is asked for no BT
+// and ET.
+inline std::vector<std::string> ScannedTextLines(std::string_view text, bool* failed = nullptr,
+                                                 bool textObjects = true) {
+  TextShowScanner scanner(text.data(), text.size(), textObjects);
   TextShowOp op;
   std::vector<std::string> lines;
   using Kind = TextShowOp::Kind;

@@ -108,10 +108,16 @@ TEST(TextShowScanner, FindsWhatTheParserReads) {
       "[(a) << ] (b) >> (c)] TJ /P <</A [[(d)>> BDC (e) Tj",
       std::string("BT\0/F1\0" "1\0Tf\0(a)\0Tj\0ET", 21),
   };
+  // Asked for no BT and ET, the scanner finds the same operators but those.
+  auto withoutTextObjects = [](Lines lines) {
+    std::erase_if(lines, [](const std::string& line) { return line == "BT" || line == "ET"; });
+    return lines;
+  };
   for (const std::string& text : snippets) {
     Lines parsed;
     ASSERT_TRUE(ParsedTextLines(text, parsed)) << text;
     EXPECT_EQ(ScannedTextLines(text), parsed) << text;
+    EXPECT_EQ(ScannedTextLines(text, nullptr, false), withoutTextObjects(parsed)) << text;
   }
   // Whole pages written by reportlab and by Ghostscript.
   for (const char* name : {"reportlab-qdf.pdf", "ps2pdf-qdf.pdf"}) {
@@ -134,6 +140,7 @@ TEST(TextShowScanner, FindsWhatTheParserReads) {
       ASSERT_TRUE(ParsedTextLines(text, parsed)) << name << " page " << i + 1;
       EXPECT_FALSE(parsed.empty()) << name << " page " << i + 1;
       EXPECT_EQ(ScannedTextLines(text), parsed) << name << " page " << i + 1;
+      EXPECT_EQ(ScannedTextLines(text, nullptr, false), withoutTextObjects(parsed)) << name << " page " << i + 1;
     }
   }
 }
