@@ -104,6 +104,49 @@ inline size_t FindLineEnd(const char* data, size_t at, size_t end) {
 
 }  // namespace
 
+inline bool TextShowScanner::Word(size_t start, TextShowOp& op) {
+  const auto* word = reinterpret_cast<const unsigned char*>(data_ + start);
+  const size_t length = at_ - start;
+  using Kind = TextShowOp::Kind;
+  const Operand last = last_;
+  const bool named = named_;
+  last_ = Operand::kNone;
+  named_ = false;
+  // The length and the first two bytes, one number for words up to two
+  // bytes long.
+  const uint32_t key = length == 1 ? 1u << 16 | word[0] : length == 2 ? 2u << 16 | word[0] << 8 | word[1] : 0;
+  constexpr auto one = [](char c) { return 1u << 16 | static_cast<unsigned char>(c); };
+  constexpr auto two = [](char a, char b) { return 2u << 16 | static_cast<unsigned char>(a) << 8 | static_cast<unsigned char>(b); };
+  switch (key) {
+    case one('q'): return Finish(Kind::kSave, op);
+    case one('Q'): return Finish(Kind::kRestore, op);
+    case one('\''):
+    case one('"'): return last == Operand::kString && Finish(Kind::kShow, op);
+    case two('T', 'f'): return named && Finish(Kind::kFont, op);
+    case two('T', 'j'): return last == Operand::kString && Finish(Kind::kShow, op);
+    case two('T', 'J'): return last == Operand::kArray && Finish(Kind::kShow, op);
+    case two('D', 'o'): return last == Operand::kName && Finish(Kind::kDraw, op);
+    case two('B', 'T'): return textObjects_ && Finish(Kind::kBeginText, op);
+    case two('E', 'T'): return textObjects_ && Finish(Kind::kEndText, op);
+    case two('B', 'I'): failed_ = !SkipInlineImage(start); return false;
+    case 0: break;
+    default: return false;
+  }
+  const std::string_view text(data_ + start, length);
+  if (text == "true" || text == "false" || text == "null") {
+    last_ = Operand::kOther;
+    named_ = named;
+  }
+  return false;
+}
+
+bool TextShowScanner::Finish(TextShowOp::Kind kind, TextShowOp& op) {
+  op.kind = kind;
+  op.name = nameView_;
+  op.shown = shownView_;
+  return true;
+}
+
 bool TextShowScanner::Next(TextShowOp& op) {
   if (failed_) return false;
   const char* const data = data_;
@@ -207,49 +250,6 @@ bool TextShowScanner::ReadString(bool hex) {
 
 void TextShowScanner::SetLast(Operand kind) {
   if (arrays_ == 0 && dicts_ == 0) last_ = kind;
-}
-
-bool TextShowScanner::Word(size_t start, TextShowOp& op) {
-  const auto* word = reinterpret_cast<const unsigned char*>(data_ + start);
-  const size_t length = at_ - start;
-  using Kind = TextShowOp::Kind;
-  const Operand last = last_;
-  const bool named = named_;
-  last_ = Operand::kNone;
-  named_ = false;
-  // The length and the first two bytes, one number for words up to two
-  // bytes long.
-  const uint32_t key = length == 1 ? 1u << 16 | word[0] : length == 2 ? 2u << 16 | word[0] << 8 | word[1] : 0;
-  constexpr auto one = [](char c) { return 1u << 16 | static_cast<unsigned char>(c); };
-  constexpr auto two = [](char a, char b) { return 2u << 16 | static_cast<unsigned char>(a) << 8 | static_cast<unsigned char>(b); };
-  switch (key) {
-    case one('q'): return Finish(Kind::kSave, op);
-    case one('Q'): return Finish(Kind::kRestore, op);
-    case one('\''):
-    case one('"'): return last == Operand::kString && Finish(Kind::kShow, op);
-    case two('T', 'f'): return named && Finish(Kind::kFont, op);
-    case two('T', 'j'): return last == Operand::kString && Finish(Kind::kShow, op);
-    case two('T', 'J'): return last == Operand::kArray && Finish(Kind::kShow, op);
-    case two('D', 'o'): return last == Operand::kName && Finish(Kind::kDraw, op);
-    case two('B', 'T'): return textObjects_ && Finish(Kind::kBeginText, op);
-    case two('E', 'T'): return textObjects_ && Finish(Kind::kEndText, op);
-    case two('B', 'I'): failed_ = !SkipInlineImage(start); return false;
-    case 0: break;
-    default: return false;
-  }
-  const std::string_view text(data_ + start, length);
-  if (text == "true" || text == "false" || text == "null") {
-    last_ = Operand::kOther;
-    named_ = named;
-  }
-  return false;
-}
-
-bool TextShowScanner::Finish(TextShowOp::Kind kind, TextShowOp& op) {
-  op.kind = kind;
-  op.name = nameView_;
-  op.shown = shownView_;
-  return true;
 }
 
 void TextShowScanner::ReadName() {

@@ -53,7 +53,8 @@ private:
 
   // Handles the word [start, at_); true when it is an operator of interest
   // whose operands fit, with op filled.
-  bool Word(size_t start, TextShowOp& op);
+  // Inlined into Next, which calls it for every operator.
+  [[gnu::always_inline]] bool Word(size_t start, TextShowOp& op);
   bool Finish(TextShowOp::Kind kind, TextShowOp& op);
   void ReadName();
   // A literal (hex false) or hexadecimal string operand.
