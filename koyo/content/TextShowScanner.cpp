@@ -165,7 +165,8 @@ bool TextShowScanner::Next(TextShowOp& op) {
       const size_t start = at;
       at = Find(data, at + 1, size, kEndsWord);
       // Inside an array or a dictionary a word is a value (true, null...).
-      if (arrays_ > 0 || dicts_ > 0) continue;
+      // Neither count is ever negative.
+      if ((arrays_ | dicts_) != 0) continue;
       if (bits & kStartsNumber) {
         last_ = Operand::kOther;
         continue;
