@@ -1,5 +1,6 @@
 #include "koyo/content/TextShowScanner.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -259,7 +260,8 @@ void TextShowScanner::ReadName() {
   if (arrays_ > 0 || dicts_ > 0) return;
   const std::string_view token(data_ + start, at_ - start);
   // Most names have no escapes: their bytes are the name, read in place.
-  if (std::memchr(token.data(), '#', token.size()) == nullptr) {
+  // Names are short: a loop here costs less than a call to memchr.
+  if (std::find(token.begin(), token.end(), '#') == token.end()) {
     nameView_ = token.substr(1);
   } else {
     name_ = DecodeName(token);
