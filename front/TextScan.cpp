@@ -248,15 +248,19 @@ bool PageText(koyo::CPDFDoc* doc, koyo::CPDFPage& page, std::string& text, int64
   return read;
 }
 
-// A dictionary entry that is a dictionary (or a stream).
+// A dictionary entry that is a dictionary (or a stream). The type code
+// tells the class: only dictionaries and streams (which are dictionaries)
+// have those codes, and only names the name code.
 CPDFDict* DictEntry(koyo::CPDFDoc* doc, const CPDFDict& dict, const char* key, CPDFObjRef* ref = nullptr) {
-  return dynamic_cast<CPDFDict*>(dict.GetValue(doc, key, ref));
+  CPDFObject* value = dict.GetValue(doc, key, ref);
+  return value && value->IsType(CPDFObject::kDict | CPDFObject::kStream) ? static_cast<CPDFDict*>(value) : nullptr;
 }
 
 bool IsForm(koyo::CPDFDoc* doc, CPDFDict* value) {
   if (!value || !value->IsType(CPDFObject::kStream)) return false;
-  auto* subtype = dynamic_cast<koyo::CPDFName*>(value->GetValue(doc, "Subtype"));
-  return subtype && std::string_view(subtype->c_str()) == "Form";
+  CPDFObject* subtype = value->GetValue(doc, "Subtype");
+  return subtype && subtype->IsType(CPDFObject::kName) &&
+         std::string_view(static_cast<koyo::CPDFName*>(subtype)->c_str()) == "Form";
 }
 
 }  // namespace
