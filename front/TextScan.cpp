@@ -497,10 +497,13 @@ void TextScan::Scan(const std::string& text, const Context& context, Font* curre
     return font;
   };
   using Kind = koyo::TextShowOp::Kind;
+  // The strings of a font not replaced are not decoded.
+  scanner.SetShownWanted(current != nullptr);
   while (scanner.Next(op)) {
     switch (op.kind) {
       case Kind::kFont:
         current = choose(op.name);
+        scanner.SetShownWanted(current != nullptr);
         break;
       case Kind::kDraw:
         DrawForm(std::string(op.name), context, current, depth);
@@ -512,6 +515,7 @@ void TextScan::Scan(const std::string& text, const Context& context, Font* curre
         if (!saved.empty()) {
           current = saved.back();
           saved.pop_back();
+          scanner.SetShownWanted(current != nullptr);
         }
         break;
       case Kind::kShow:

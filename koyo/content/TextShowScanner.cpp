@@ -236,16 +236,21 @@ bool TextShowScanner::ReadString(bool hex) {
   // operands are gathered.
   const bool alone = arrays_ == 0 && dicts_ == 0;
   if (alone) shown_.clear();
-  const bool kept = alone || (arrays_ == 1 && dicts_ == 0);
+  // Bytes nobody wants are not decoded: the string is only passed over.
+  const bool kept = shownWanted_ && (alone || (arrays_ == 1 && dicts_ == 0));
   std::string* out = kept ? &shown_ : nullptr;
   std::string_view raw;
   if (hex) {
     if (!ReadHex(out)) return false;
-  } else if (!ReadLiteral(out, alone ? &raw : nullptr)) {
+  } else if (!ReadLiteral(out, kept && alone ? &raw : nullptr)) {
     return false;
   }
   // A literal string without escapes is shown from the text itself.
-  if (kept) shownView_ = raw.data() ? raw : std::string_view(shown_);
+  if (kept) {
+    shownView_ = raw.data() ? raw : std::string_view(shown_);
+  } else if (alone) {
+    shownView_ = std::string_view();
+  }
   SetLast(Operand::kString);
   return true;
 }

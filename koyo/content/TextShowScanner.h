@@ -45,6 +45,11 @@ public:
   // image that does not end): Failed() then says so.
   bool Next(TextShowOp& op);
   bool Failed() const { return failed_; }
+  // Whether the bytes of the strings read from now on are wanted (they are
+  // at first). Without, strings are passed over undecoded and a kShow op
+  // shows no bytes: for a reader that counts nothing shown with the font
+  // chosen.
+  void SetShownWanted(bool wanted) { shownWanted_ = wanted; }
   // Position of the next byte to read.
   size_t Position() const { return at_; }
 
@@ -71,6 +76,7 @@ private:
   size_t size_;
   size_t at_ = 0;
   bool textObjects_;
+  bool shownWanted_ = true;
   bool failed_ = false;
   // Arrays and dictionaries open around the position.
   int32_t arrays_ = 0;

@@ -94,6 +94,24 @@ TEST(TextShowScanner, StopsWhereTheTextCannotBeReadOn) {
   }
 }
 
+TEST(TextShowScanner, PassesOverTheStringsOfAFontNotWanted) {
+  // Strings alone, in arrays, escaped and hexadecimal, with each show
+  // operator; F2's are wanted, F1's not.
+  const std::string text =
+      "BT /F1 1 Tf (a\\101) Tj [(b) 2 <63>] TJ (x) ' /F2 1 Tf (d\\(e) Tj [(f) -1 <67>] TJ 1 2 (h) \" "
+      "/F1 1 Tf (i\\051) Tj ET";
+  TextShowScanner scanner(text.data(), text.size());
+  scanner.SetShownWanted(false);
+  TextShowOp op;
+  Lines shows;
+  while (scanner.Next(op)) {
+    if (op.kind == TextShowOp::Kind::kFont) scanner.SetShownWanted(op.name == "F2");
+    if (op.kind == TextShowOp::Kind::kShow) shows.emplace_back(op.shown);
+  }
+  EXPECT_FALSE(scanner.Failed());
+  EXPECT_EQ(shows, (Lines{"", "", "", "d(e", "fg", "h", ""}));
+}
+
 TEST(TextShowScanner, FindsWhatTheParserReads) {
   const std::string snippets[] = {
       "BT /F1 1 Tf (a) Tj [(b) 1 (c)] TJ 1 2 (d) \" (e) ' ET",
