@@ -300,13 +300,16 @@ TextScan::Font* TextScan::FontOf(const CPDFObjRef& ref) const {
 TextScan::Font* TextScan::FontNamed(const Context& context, std::string_view name) {
   if (auto known = names_.find(std::make_pair(context.key, name)); known != names_.end()) return known->second;
   auto it = names_.emplace(std::make_pair(context.key, std::string(name)), nullptr).first;
+  it->second = ResolveFont(context, it->first.second);
+  return it->second;
+}
+
+TextScan::Font* TextScan::ResolveFont(const Context& context, const std::string& name) {
   if (!context.resources) return nullptr;
   CPDFDict* fonts = DictEntry(doc_, *context.resources, "Font");
-  auto entry = fonts ? fonts->FindKey(it->first.second.c_str()) : CPDFDict::Entries::iterator();
+  auto entry = fonts ? fonts->FindKey(name.c_str()) : CPDFDict::Entries::iterator();
   if (!fonts || entry == fonts->end() || !entry->value || !entry->value->IsReference()) return nullptr;
-  const auto& ref = *static_cast<const CPDFObjRef*>(entry->value);
-  it->second = FontOf(ref);
-  return it->second;
+  return FontOf(*static_cast<const CPDFObjRef*>(entry->value));
 }
 
 void TextScan::OwnFonts(CPDFDict* resources, std::set<Font*>& fonts) {
@@ -492,8 +495,12 @@ void TextScan::Scan(const std::string& text, const Context& context, Font* curre
         return known.font;
       }
     }
-    Font* font = FontNamed(context, name);
-    if (chosen.size() < kChosenKept) chosen.push_back({head, std::string(name), font});
+    // A name kept here is looked up once for this text; only those beyond
+    // go through the page's table of names.
+    if (chosen.size() >= kChosenKept) return FontNamed(context, name);
+    std::string kept(name);
+    Font* font = ResolveFont(context, kept);
+    chosen.push_back({head, std::move(kept), font});
     return font;
   };
   using Kind = koyo::TextShowOp::Kind;

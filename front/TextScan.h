@@ -106,6 +106,8 @@ private:
     Key key;
   };
   Font* FontNamed(const Context& context, std::string_view name);
+  // The same, looked up in the resources each time.
+  Font* ResolveFont(const Context& context, const std::string& name);
   // The font added for the object ref refers to, if any.
   Font* FontOf(const koyo::CPDFObjRef& ref) const;
   // The replaced fonts text read with resources may show: those of its Font
