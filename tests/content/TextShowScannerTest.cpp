@@ -100,16 +100,11 @@ TEST(TextShowScanner, PassesOverTheStringsOfAFontNotWanted) {
   const std::string text =
       "BT /F1 1 Tf (a\\101) Tj [(b) 2 <63>] TJ (x) ' /F2 1 Tf (d\\(e) Tj [(f) -1 <67>] TJ 1 2 (h) \" "
       "/F1 1 Tf (i\\051) Tj ET";
-  TextShowScanner scanner(text.data(), text.size());
-  scanner.SetShownWanted(false);
-  TextShowOp op;
-  Lines shows;
-  while (scanner.Next(op)) {
-    if (op.kind == TextShowOp::Kind::kFont) scanner.SetShownWanted(op.name == "F2");
-    if (op.kind == TextShowOp::Kind::kShow) shows.emplace_back(op.shown);
-  }
-  EXPECT_FALSE(scanner.Failed());
-  EXPECT_EQ(shows, (Lines{"", "", "", "d(e", "fg", "h", ""}));
+  bool failed = true;
+  EXPECT_EQ(ScannedTextLines(text, &failed, true, [](std::string_view font) { return font == "F2"; }),
+            (Lines{"BT", "Tf F1", "show <>", "show <>", "show <>", "Tf F2", "show <642865>", "show <6667>",
+                   "show <68>", "Tf F1", "show <>", "ET"}));
+  EXPECT_FALSE(failed);
 }
 
 TEST(TextShowScanner, FindsWhatTheParserReads) {

@@ -57,25 +57,10 @@ bool ParseAll(const char* data, size_t size) {
 // length. It must find what the full scan found (scanned, scanFailed) but BT
 // and ET, with no bytes for the other shows, and stop where that stopped.
 void CheckCoverageScan(std::string_view text, const std::vector<std::string>& scanned, bool scanFailed) {
-  TextShowScanner scanner(text.data(), text.size(), false);
-  TextShowOp op;
-  std::vector<std::string> lines;
-  using Kind = TextShowOp::Kind;
-  while (scanner.Next(op)) {
-    switch (op.kind) {
-      case Kind::kFont:
-        lines.push_back("Tf " + std::string(op.name));
-        scanner.SetShownWanted(op.name.size() % 2 == 0);
-        break;
-      case Kind::kShow: lines.push_back(test::ShowLine(op.shown)); break;
-      case Kind::kDraw: lines.push_back("Do " + std::string(op.name)); break;
-      case Kind::kSave: lines.push_back("q"); break;
-      case Kind::kRestore: lines.push_back("Q"); break;
-      case Kind::kBeginText:
-      case Kind::kEndText: Check(false, "no BT or ET is returned when not asked for"); break;
-    }
-  }
-  Check(scanner.Failed() == scanFailed, "the coverage scan stops where the full scan stops");
+  bool failed = false;
+  const std::vector<std::string> lines =
+      test::ScannedTextLines(text, &failed, false, [](std::string_view font) { return font.size() % 2 == 0; });
+  Check(failed == scanFailed, "the coverage scan stops where the full scan stops");
   std::vector<std::string> expected;
   bool wanted = true;
   for (const std::string& line : scanned) {
