@@ -219,11 +219,11 @@ void CPDFDriver::ThrowTargetFailure() {
 
 void CPDFDriver::VisitFont(const FontPlace& place, const std::string& name, koyo::CPDFAtom* value,
                            FontReplacer& replacer) {
+  if (value && value->IsReference() && ReportMetAgain(place, name, *static_cast<const CPDFObjRef*>(value))) return;
   FontVisit visit;
   visit.page = place.page;
   visit.where = place.where;
   visit.resourceName = name;
-  if (value && value->IsReference() && ReportMetAgain(visit, *static_cast<const CPDFObjRef*>(value))) return;
 
   CPDFObjRef ref;
   doc_->ClearError();
@@ -372,12 +372,17 @@ bool CPDFDriver::OfAdobeJapan1(const CPDFDict& font) const {
   return std::string(text->Data(), static_cast<size_t>(text->Length())) == "Japan1";
 }
 
-bool CPDFDriver::ReportMetAgain(FontVisit& visit, const CPDFObjRef& ref) {
+bool CPDFDriver::ReportMetAgain(const FontPlace& place, const std::string& name, const CPDFObjRef& ref) {
   auto seen = met_.find(MetKey(ref));
   if (seen == met_.end()) return false;
-  // Replaced already, or left for the same reason as before.
+  // Replaced already, or left for the same reason as before. The visit is
+  // made only to be told.
   const Outcome& outcome = seen->second;
   if (outcome.reason && observer_) {
+    FontVisit visit;
+    visit.page = place.page;
+    visit.where = place.where;
+    visit.resourceName = name;
     visit.subtype = outcome.subtype;
     visit.baseFont = outcome.baseFont;
     visit.objectNumber = ref.GetObjNum();

@@ -118,7 +118,7 @@ private:
   void VisitFont(const FontPlace& place, const std::string& name, koyo::CPDFAtom* value, FontReplacer& replacer);
   // True (after reporting a font left alone again) when the font at ref was
   // met before.
-  bool ReportMetAgain(FontVisit& visit, const koyo::CPDFObjRef& ref);
+  bool ReportMetAgain(const FontPlace& place, const std::string& name, const koyo::CPDFObjRef& ref);
   // Sets the message and writes the bracketed log line and the record's dump.
   void Report(const DriverFailure& failure);
   void CloseDoc();
