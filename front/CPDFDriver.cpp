@@ -43,6 +43,11 @@ using koyo::CPDFObject;
 using koyo::CPDFObjRef;
 
 namespace {
+// The key of a font object among those met: its number and generation.
+uint64_t MetKey(const CPDFObjRef& ref) {
+  return uint64_t{static_cast<uint32_t>(ref.GetObjNum())} << 32 | static_cast<uint32_t>(ref.GetGenNum());
+}
+
 // A number written beyond the 32-bit range reads as the largest one.
 std::string MissingObjectText(const CPDFObjRef& ref) {
   if (ref.GetObjNum() == INT32_MAX) return "refers to an object number beyond the 32-bit range";
@@ -214,11 +219,11 @@ void CPDFDriver::ThrowTargetFailure() {
 
 void CPDFDriver::VisitFont(const FontPlace& place, const std::string& name, koyo::CPDFAtom* value,
                            FontReplacer& replacer) {
+  if (value && value->IsReference() && ReportMetAgain(place, name, *static_cast<const CPDFObjRef*>(value))) return;
   FontVisit visit;
   visit.page = place.page;
   visit.where = place.where;
   visit.resourceName = name;
-  if (value && value->IsReference() && ReportMetAgain(visit, *static_cast<const CPDFObjRef*>(value))) return;
 
   CPDFObjRef ref;
   doc_->ClearError();
@@ -251,7 +256,7 @@ void CPDFDriver::VisitFont(const FontPlace& place, const std::string& name, koyo
   visit.generation = ref.GetGenNum();
 
   const FontVerdict verdict = JudgeFont(doc_, library_, *font, visit.subtype, visit.baseFont);
-  Outcome& outcome = met_[{ref.GetObjNum(), ref.GetGenNum()}];
+  Outcome& outcome = met_[MetKey(ref)];
   outcome = Outcome{verdict.skip, visit.subtype, visit.baseFont};
   if (verdict.skip) {
     if (observer_) observer_->OnSkipped(visit, *verdict.skip);
@@ -367,12 +372,17 @@ bool CPDFDriver::OfAdobeJapan1(const CPDFDict& font) const {
   return std::string(text->Data(), static_cast<size_t>(text->Length())) == "Japan1";
 }
 
-bool CPDFDriver::ReportMetAgain(FontVisit& visit, const CPDFObjRef& ref) {
-  auto seen = met_.find({ref.GetObjNum(), ref.GetGenNum()});
+bool CPDFDriver::ReportMetAgain(const FontPlace& place, const std::string& name, const CPDFObjRef& ref) {
+  auto seen = met_.find(MetKey(ref));
   if (seen == met_.end()) return false;
-  // Replaced already, or left for the same reason as before.
+  // Replaced already, or left for the same reason as before. The visit is
+  // made only to be told.
   const Outcome& outcome = seen->second;
   if (outcome.reason && observer_) {
+    FontVisit visit;
+    visit.page = place.page;
+    visit.where = place.where;
+    visit.resourceName = name;
     visit.subtype = outcome.subtype;
     visit.baseFont = outcome.baseFont;
     visit.objectNumber = ref.GetObjNum();

@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 namespace koyo {
@@ -117,7 +118,7 @@ private:
   void VisitFont(const FontPlace& place, const std::string& name, koyo::CPDFAtom* value, FontReplacer& replacer);
   // True (after reporting a font left alone again) when the font at ref was
   // met before.
-  bool ReportMetAgain(FontVisit& visit, const koyo::CPDFObjRef& ref);
+  bool ReportMetAgain(const FontPlace& place, const std::string& name, const koyo::CPDFObjRef& ref);
   // Sets the message and writes the bracketed log line and the record's dump.
   void Report(const DriverFailure& failure);
   void CloseDoc();
@@ -145,7 +146,9 @@ private:
   // The state of the run under way.
   std::string shown_;
   koyo::CPDFDoc* doc_ = nullptr;
-  std::map<std::pair<int32_t, int32_t>, Outcome> met_;
+  // The fonts met so far, by object number and generation in one number
+  // (looked up for every font entry of every page).
+  std::unordered_map<uint64_t, Outcome> met_;
 };
 
 }  // namespace kanafix

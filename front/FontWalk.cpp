@@ -32,6 +32,17 @@ CPDFDict* DictEntry(koyo::CPDFDoc* doc, const CPDFDict& dict, const char* key, C
   return value && value->IsType(CPDFObject::kDict) ? static_cast<CPDFDict*>(value) : nullptr;
 }
 
+// A value that is a dictionary or a stream (both are dictionaries), without
+// a dynamic_cast: the type code says which class it is.
+CPDFDict* AsDict(CPDFObject* value) {
+  return value && value->IsType(CPDFObject::kDict | CPDFObject::kStream) ? static_cast<CPDFDict*>(value) : nullptr;
+}
+
+uint64_t ObjectKey(const CPDFObjRef& ref) {
+  return static_cast<uint64_t>(static_cast<uint32_t>(ref.GetObjNum())) << 32 |
+         static_cast<uint32_t>(ref.GetGenNum());
+}
+
 std::string Nested(const std::string& outer, const std::string& label) {
   return outer.empty() ? label : outer + ", " + label;
 }
@@ -43,6 +54,7 @@ FontWalk::FontWalk(koyo::CPDFDoc* doc, int32_t pageCount, bool strictFonts)
 
 void FontWalk::Run(const Visitor& visit, const PageVisitor& pageDone) {
   visited_.clear();
+  fontsLookedAt_.clear();
   held_.clear();
   lookedAt_.clear();
   for (int32_t i = 0; i < pageCount_; ++i) VisitPage(i, visit, pageDone);
@@ -88,11 +100,18 @@ void FontWalk::VisitResources(const FontPlace& place, CPDFDict& resources, const
   }
   if (depth >= kMaxNesting) return;
   held_.push_back(&resources);
-  // Looked at after the visits: a font the visit replaced is read anew.
+  // Looked at after the visits: a font the visit replaced is read anew. A
+  // font object is looked at once, the first time it is met: what it is then
+  // (replaced or not) it stays, and a Type 3 font's resources are visited
+  // once anyway.
   if (fonts) {
     for (auto& entry : *fonts) {
+      if (entry.value && entry.value->IsReference()) {
+        const auto& named = *static_cast<const CPDFObjRef*>(entry.value);
+        if (!fontsLookedAt_.insert(ObjectKey(named)).second) continue;
+      }
       CPDFObjRef ref;
-      auto* font = dynamic_cast<CPDFDict*>(CPDFObject::Resolve(doc_, entry.value, &ref));
+      CPDFDict* font = AsDict(CPDFObject::Resolve(doc_, entry.value, &ref));
       if (!font || !NameIs(doc_, *font, "Subtype", "Type3") || !FirstVisit(ref)) continue;
       VisitInner(place, "Type 3 font /" + std::string(entry.key.c_str()), *font, visit, depth);
     }
@@ -106,7 +125,7 @@ void FontWalk::VisitResources(const FontPlace& place, CPDFDict& resources, const
     if (!category) continue;
     for (auto& entry : *category) {
       CPDFObjRef ref;
-      auto* holder = dynamic_cast<CPDFDict*>(CPDFObject::Resolve(doc_, entry.value, &ref));
+      CPDFDict* holder = AsDict(CPDFObject::Resolve(doc_, entry.value, &ref));
       if (!holder || !holder->IsType(CPDFObject::kStream)) continue;
       // Forms and tiling patterns draw with resources; images and shading
       // patterns do not.

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <set>
+#include <unordered_set>
 #include <vector>
 #include <string>
 #include <utility>
@@ -75,6 +76,8 @@ private:
   bool strictFonts_;
   // Forms, patterns, Type 3 fonts and resource dictionaries visited, by object.
   std::set<std::pair<int32_t, int32_t>> visited_;
+  // Font objects looked at for Type 3 resources (object and generation).
+  std::unordered_set<uint64_t> fontsLookedAt_;
   // The dictionaries being gone through further up (resources, annotations,
   // their appearances): an image drawn by one of them that is the very same
   // object stays loaded.

@@ -27,13 +27,10 @@ using koyo::CPDFDict;
 using koyo::CPDFObject;
 using koyo::CPDFObjRef;
 
-// The codes a font's text shows, each with how often: the distinct codes
-// (one-byte codes at their value, two-byte ones after them) in the order
-// first shown, and an open-addressing hash table of the codes with their
-// counts.
+// The codes a font's text shows, each with how often (one-byte codes at
+// their value, two-byte ones after them): an open-addressing hash table of
+// the codes with their counts.
 struct TextScan::CodeCounts {
-  std::vector<uint32_t> codes;
-
   void Add(uint32_t code) {
     const uint64_t tag = uint64_t{code + 1} << kCountBits;
     for (size_t i = Hash(code);; i = (i + 1) & mask_) {
@@ -74,13 +71,13 @@ private:
   // out of Add, which then stays small enough to be inlined where codes are
   // counted.
   [[gnu::noinline]] void Insert(size_t i, uint32_t code) {
-    if ((codes.size() + 1) * 2 > slots_.size()) {
+    if ((size_ + 1) * 2 > slots_.size()) {
       Grow();
       for (i = Hash(code); slots_[i] != 0; i = (i + 1) & mask_) {
       }
     }
     slots_[i] = uint64_t{code + 1} << kCountBits | 1;
-    codes.push_back(code);
+    ++size_;
   }
   void Grow() {
     std::vector<uint64_t> old(std::max<size_t>(64, slots_.size() * 2), 0);
@@ -99,6 +96,31 @@ private:
   std::vector<uint64_t> slots_ = std::vector<uint64_t>(1, 0);
   size_t mask_ = 0;
   int shift_ = 63;
+  size_t size_ = 0;
+};
+
+// What a font's text has shown of each code: nothing yet, a code that
+// converts to one character (only the sum of such codes is kept), or one
+// that converts to none or several (counted code by code). One byte a code,
+// in blocks of 256 codes made when a code of the block is first shown: a
+// check of the byte is all most codes shown cost.
+class TextScan::CodeStates {
+public:
+  enum : uint8_t { kUnseen = 0, kOneCharacter = 1, kCounted = 2 };
+
+  uint8_t Of(uint32_t code) const {
+    const Block* block = blocks_[code >> 8].get();
+    return block ? (*block)[code & 0xFF] : static_cast<uint8_t>(kUnseen);
+  }
+  void Set(uint32_t code, uint8_t state) {
+    std::unique_ptr<Block>& block = blocks_[code >> 8];
+    if (!block) block = std::make_unique<Block>();
+    (*block)[code & 0xFF] = state;
+  }
+
+private:
+  using Block = std::array<uint8_t, 256>;
+  std::unique_ptr<Block> blocks_[(0x100 + 0x10000) / 256];
 };
 
 struct TextScan::Font {
@@ -115,7 +137,12 @@ struct TextScan::Font {
   std::vector<uint64_t> seen;
   std::vector<uint32_t> order;
   int32_t unreadablePages = 0;
-  // With a CMap: the codes shown, converted once the text has been read.
+  // With a CMap: the distinct codes shown, in the order first shown, each
+  // converted when first shown; the times codes converting to one character
+  // were shown, and how often each other code was.
+  std::vector<uint32_t> codesShown;
+  CodeStates states;
+  int64_t oneCharacterShows = 0;
   CodeCounts shown;
   // The Unicode values of its CMap's codes (shared by the fonts over it).
   CodeConversion* conversion = nullptr;
@@ -166,6 +193,19 @@ constexpr size_t kChosenKept = 16;
 // The most room the page text buffer keeps between pages.
 constexpr size_t kKeptTextRoom = 16 << 20;
 
+// An object number and generation as one number, for hash tables.
+uint64_t ObjectKey(int32_t number, int32_t generation) {
+  return uint64_t{static_cast<uint32_t>(number)} << 32 | static_cast<uint32_t>(generation);
+}
+
+// The first eight bytes of a name (fewer for a shorter one) as a number.
+uint64_t NameHead(std::string_view name) {
+  uint64_t head = 0;
+  const size_t n = std::min<size_t>(name.size(), 8);
+  for (size_t i = 0; i < n; ++i) head |= uint64_t{static_cast<unsigned char>(name[i])} << (8 * i);
+  return head;
+}
+
 // The decoded bytes of one content stream, at most limit; false when it
 // cannot be decoded whole.
 bool StreamText(koyo::CPDFStream& stream, std::string& text, int64_t limit) {
@@ -208,15 +248,19 @@ bool PageText(koyo::CPDFDoc* doc, koyo::CPDFPage& page, std::string& text, int64
   return read;
 }
 
-// A dictionary entry that is a dictionary (or a stream).
+// A dictionary entry that is a dictionary (or a stream). The type code
+// tells the class: only dictionaries and streams (which are dictionaries)
+// have those codes, and only names the name code.
 CPDFDict* DictEntry(koyo::CPDFDoc* doc, const CPDFDict& dict, const char* key, CPDFObjRef* ref = nullptr) {
-  return dynamic_cast<CPDFDict*>(dict.GetValue(doc, key, ref));
+  CPDFObject* value = dict.GetValue(doc, key, ref);
+  return value && value->IsType(CPDFObject::kDict | CPDFObject::kStream) ? static_cast<CPDFDict*>(value) : nullptr;
 }
 
 bool IsForm(koyo::CPDFDoc* doc, CPDFDict* value) {
   if (!value || !value->IsType(CPDFObject::kStream)) return false;
-  auto* subtype = dynamic_cast<koyo::CPDFName*>(value->GetValue(doc, "Subtype"));
-  return subtype && std::string_view(subtype->c_str()) == "Form";
+  CPDFObject* subtype = value->GetValue(doc, "Subtype");
+  return subtype && subtype->IsType(CPDFObject::kName) &&
+         std::string_view(static_cast<koyo::CPDFName*>(subtype)->c_str()) == "Form";
 }
 
 }  // namespace
@@ -242,22 +286,30 @@ void TextScan::AddFont(const std::pair<int32_t, int32_t>& key, const FontVisit& 
     font->conversion = &conversions_->Of(encoding, *cmap);
   }
   byKey_[key] = font.get();
+  byObject_[ObjectKey(key.first, key.second)] = font.get();
   fonts_.push_back(std::move(font));
   // What a form leads to was worked out without this font.
   formFonts_.clear();
 }
 
+TextScan::Font* TextScan::FontOf(const CPDFObjRef& ref) const {
+  auto font = byObject_.find(ObjectKey(ref.GetObjNum(), ref.GetGenNum()));
+  return font != byObject_.end() ? font->second : nullptr;
+}
+
 TextScan::Font* TextScan::FontNamed(const Context& context, std::string_view name) {
   if (auto known = names_.find(std::make_pair(context.key, name)); known != names_.end()) return known->second;
   auto it = names_.emplace(std::make_pair(context.key, std::string(name)), nullptr).first;
+  it->second = ResolveFont(context, it->first.second);
+  return it->second;
+}
+
+TextScan::Font* TextScan::ResolveFont(const Context& context, const std::string& name) {
   if (!context.resources) return nullptr;
   CPDFDict* fonts = DictEntry(doc_, *context.resources, "Font");
-  auto entry = fonts ? fonts->FindKey(it->first.second.c_str()) : CPDFDict::Entries::iterator();
+  auto entry = fonts ? fonts->FindKey(name.c_str()) : CPDFDict::Entries::iterator();
   if (!fonts || entry == fonts->end() || !entry->value || !entry->value->IsReference()) return nullptr;
-  const auto& ref = *static_cast<const CPDFObjRef*>(entry->value);
-  auto font = byKey_.find({ref.GetObjNum(), ref.GetGenNum()});
-  if (font != byKey_.end()) it->second = font->second;
-  return it->second;
+  return FontOf(*static_cast<const CPDFObjRef*>(entry->value));
 }
 
 void TextScan::OwnFonts(CPDFDict* resources, std::set<Font*>& fonts) {
@@ -266,8 +318,7 @@ void TextScan::OwnFonts(CPDFDict* resources, std::set<Font*>& fonts) {
   for (auto& entry : *named) {
     if (!entry.value || !entry.value->IsReference()) continue;
     const auto& ref = *static_cast<const CPDFObjRef*>(entry.value);
-    auto font = byKey_.find({ref.GetObjNum(), ref.GetGenNum()});
-    if (font != byKey_.end()) fonts.insert(font->second);
+    if (Font* font = FontOf(ref)) fonts.insert(font);
   }
 }
 
@@ -365,7 +416,7 @@ void TextScan::DrawForm(const std::string& name, const Context& context, Font* c
   auto entry = objects ? objects->FindKey(name.c_str()) : CPDFDict::Entries::iterator();
   if (!objects || entry == objects->end() || !entry->value || !entry->value->IsReference()) return;
   const auto& named = *static_cast<const CPDFObjRef*>(entry->value);
-  if (notForms_.count({named.GetObjNum(), named.GetGenNum()})) return;
+  if (notForms_.count(ObjectKey(named.GetObjNum(), named.GetGenNum()))) return;
   CPDFObjRef ref;
   CPDFDict* form = DictEntry(doc_, *objects, name.c_str(), &ref);
   if (!ref.IsValid()) return;
@@ -373,7 +424,7 @@ void TextScan::DrawForm(const std::string& name, const Context& context, Font* c
     // An image (or anything else that is no form) is known as such from now
     // on and let go: the images of 10 000 pages would otherwise stay loaded.
     // Not one that text being read further up holds.
-    notForms_.insert({named.GetObjNum(), named.GetGenNum()});
+    notForms_.insert(ObjectKey(named.GetObjNum(), named.GetGenNum()));
     const Key key{ref.GetObjNum(), ref.GetGenNum()};
     if (form && form->IsType(CPDFObject::kStream) && std::find(inUse_.begin(), inUse_.end(), form) == inUse_.end() &&
         std::find(held_.begin(), held_.end(), form) == held_.end() &&
@@ -423,29 +474,43 @@ void TextScan::Read(const std::string& text, const Context& context, Font* curre
 
 void TextScan::Scan(const std::string& text, const Context& context, Font* current, int32_t depth) {
   // Malformed content: what was read before the fault counts.
-  koyo::TextShowScanner scanner(text.data(), text.size());
+  // BT and ET change nothing the coverage follows.
+  koyo::TextShowScanner scanner(text.data(), text.size(), false);
   koyo::TextShowOp op;
   std::vector<Font*> saved;
   // The fonts this text chose by name so far, the first few: most content
   // switches between a handful of names.
+  // Each is told by its first eight bytes and its length, compared as
+  // numbers (the whole name only when longer).
   struct Chosen {
+    uint64_t head;
     std::string name;
     Font* font;
   };
   std::vector<Chosen> chosen;
   auto choose = [&](std::string_view name) {
+    const uint64_t head = NameHead(name);
     for (const Chosen& known : chosen) {
-      if (known.name == name) return known.font;
+      if (known.head == head && known.name.size() == name.size() && (name.size() <= 8 || known.name == name)) {
+        return known.font;
+      }
     }
-    Font* font = FontNamed(context, name);
-    if (chosen.size() < kChosenKept) chosen.push_back({std::string(name), font});
+    // A name kept here is looked up once for this text; only those beyond
+    // go through the page's table of names.
+    if (chosen.size() >= kChosenKept) return FontNamed(context, name);
+    std::string kept(name);
+    Font* font = ResolveFont(context, kept);
+    chosen.push_back({head, std::move(kept), font});
     return font;
   };
   using Kind = koyo::TextShowOp::Kind;
+  // The strings of a font not replaced are not decoded.
+  scanner.SetShownWanted(current != nullptr);
   while (scanner.Next(op)) {
     switch (op.kind) {
       case Kind::kFont:
         current = choose(op.name);
+        scanner.SetShownWanted(current != nullptr);
         break;
       case Kind::kDraw:
         DrawForm(std::string(op.name), context, current, depth);
@@ -457,6 +522,7 @@ void TextScan::Scan(const std::string& text, const Context& context, Font* curre
         if (!saved.empty()) {
           current = saved.back();
           saved.pop_back();
+          scanner.SetShownWanted(current != nullptr);
         }
         break;
       case Kind::kShow:
@@ -469,8 +535,9 @@ void TextScan::Scan(const std::string& text, const Context& context, Font* curre
   }
 }
 
-// Text over a CMap is split into codes and counted by code; each distinct
-// code is converted once the text has been read (Settle). Without one, the
+// Text over a CMap is split into codes; each code is converted the first
+// time the font shows it, and then counted by what it converts to: the codes
+// of one character together, the others code by code. Without a CMap, the
 // font converts the text itself.
 void TextScan::Show(Font& font, const unsigned char* bytes, size_t length) {
   if (length == 0) return;
@@ -481,20 +548,73 @@ void TextScan::Show(Font& font, const unsigned char* bytes, size_t length) {
     return;
   }
   koyo::CodeLengths& lengths = font.conversion->lengths;
-  CodeCounts& shown = font.shown;
+  const CodeStates& states = font.states;
+  int64_t oneCharacter = 0;
+  const auto add = [&](uint32_t code) {
+    uint8_t state = states.Of(code);
+    if (state == CodeStates::kUnseen) state = FirstShown(font, code);
+    if (state == CodeStates::kOneCharacter) {
+      ++oneCharacter;
+    } else {
+      font.shown.Add(code);
+    }
+  };
   // A code that starts at the last byte is one byte long.
   const unsigned char* at = bytes;
   const unsigned char* const last = bytes + length - 1;
   while (at < last) {
     if (lengths.TwoBytes(at[0], at[1])) {
-      shown.Add(0x100 + (static_cast<uint32_t>(at[0]) << 8 | at[1]));
+      add(0x100 + (static_cast<uint32_t>(at[0]) << 8 | at[1]));
       at += 2;
     } else {
-      shown.Add(at[0]);
+      add(at[0]);
       ++at;
     }
   }
-  if (at == last) shown.Add(*at);
+  if (at == last) add(*at);
+  font.oneCharacterShows += oneCharacter;
+}
+
+namespace {
+
+// The bytes of a code numbered as the fonts count them; their number.
+size_t CodeBytes(uint32_t code, unsigned char bytes[2]) {
+  if (code < 0x100) {
+    bytes[0] = static_cast<unsigned char>(code);
+    return 1;
+  }
+  bytes[0] = static_cast<unsigned char>((code - 0x100) >> 8);
+  bytes[1] = static_cast<unsigned char>(code & 0xFF);
+  return 2;
+}
+
+}  // namespace
+
+int32_t TextScan::Convert(Font& font, uint32_t code, uint16_t units[4]) {
+  unsigned char bytes[2];
+  const size_t n = CodeBytes(code, bytes);
+  uint32_t& entry = font.conversion->Entry(code);
+  int32_t count = 0;
+  if (entry == 0 || entry == CodeConversion::kSeveral) {
+    count = font.reader.ToUnicode(units, 4, bytes, n);
+    if (entry == 0) {
+      entry = count == 0   ? CodeConversion::kNone
+              : count == 1 ? CodeConversion::kOne | units[0]
+                           : CodeConversion::kSeveral;
+    }
+  } else if (entry != CodeConversion::kNone) {
+    units[0] = static_cast<uint16_t>(entry & 0xFFFF);
+    count = 1;
+  }
+  return count;
+}
+
+uint8_t TextScan::FirstShown(Font& font, uint32_t code) {
+  font.codesShown.push_back(code);
+  uint16_t units[4];
+  const uint8_t state = Convert(font, code, units) == 1 ? CodeStates::kOneCharacter : CodeStates::kCounted;
+  font.states.Set(code, state);
+  return state;
 }
 
 // The characters of each code in the order the codes were first shown: the
@@ -508,42 +628,27 @@ void TextScan::Settle() const {
   for (const std::unique_ptr<Font>& owned : fonts_) {
     Font& font = *owned;
     if (!font.conversion) continue;
-    CodeConversion& conversion = *font.conversion;
-    const CodeCounts& shown = font.shown;
-    for (size_t i = 0; i < shown.codes.size(); ++i) {
-      const uint32_t code = shown.codes[i];
-      unsigned char bytes[2];
-      size_t n = 1;
-      if (code < 0x100) {
-        bytes[0] = static_cast<unsigned char>(code);
-      } else {
-        bytes[0] = static_cast<unsigned char>((code - 0x100) >> 8);
-        bytes[1] = static_cast<unsigned char>(code & 0xFF);
-        n = 2;
-      }
+    // The codes of one character: their first showing is counted below.
+    int64_t oneCharacterCodes = 0;
+    for (const uint32_t code : font.codesShown) {
       if (keepCodes_) {
+        unsigned char bytes[2];
+        const size_t n = CodeBytes(code, bytes);
         uint16_t unit[2] = {0, 0};
         const uint32_t value = font.reader.ToUnicode(unit, 2, bytes, n) >= 1 ? unit[0] : 0;
         font.codes.emplace(std::string(reinterpret_cast<const char*>(bytes), n), value);
       }
-      uint32_t& entry = conversion.Entry(code);
       uint16_t units[4];
-      int32_t count = 0;
-      if (entry == 0 || entry == CodeConversion::kSeveral) {
-        count = font.reader.ToUnicode(units, 4, bytes, n);
-        if (entry == 0) {
-          entry = count == 0   ? CodeConversion::kNone
-                  : count == 1 ? CodeConversion::kOne | units[0]
-                               : CodeConversion::kSeveral;
-        }
-      } else if (entry != CodeConversion::kNone) {
-        units[0] = static_cast<uint16_t>(entry & 0xFFFF);
-        count = 1;
-      }
+      const int32_t count = Convert(font, code, units);
       for (int32_t u = 0; u < count; ++u) Count(font, units[u], seen);
       // Counted once above: the other times the code was shown.
-      font.characters += (shown.CountOf(code) - 1) * count;
+      if (font.states.Of(code) == CodeStates::kCounted) {
+        font.characters += (font.shown.CountOf(code) - 1) * count;
+      } else {
+        ++oneCharacterCodes;
+      }
     }
+    font.characters += font.oneCharacterShows - oneCharacterCodes;
     for (uint32_t unit : font.order) seen[unit >> 6] = 0;
   }
 }

@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -28,6 +29,7 @@ class CMapFile;
 class CPDFDict;
 class CPDFDoc;
 class CPDFLib;
+class CPDFObjRef;
 class CPDFPage;
 class CPDFType0Font;
 }  // namespace koyo
@@ -95,6 +97,7 @@ public:
 private:
   struct Font;
   struct CodeCounts;
+  class CodeStates;
   using Key = std::pair<int32_t, int32_t>;
   // A resource dictionary text is read with, and what names it is known by:
   // the object of the form or page whose resources these are.
@@ -103,6 +106,10 @@ private:
     Key key;
   };
   Font* FontNamed(const Context& context, std::string_view name);
+  // The same, looked up in the resources each time.
+  Font* ResolveFont(const Context& context, const std::string& name);
+  // The font added for the object ref refers to, if any.
+  Font* FontOf(const koyo::CPDFObjRef& ref) const;
   // The replaced fonts text read with resources may show: those of its Font
   // entries and of the forms it draws.
   void FontsOf(koyo::CPDFDict* resources, std::set<Font*>& fonts, int32_t depth);
@@ -119,6 +126,12 @@ private:
   void Unreadable(const Context& context, int32_t depth);
   void Scan(const std::string& text, const Context& context, Font* current, int32_t depth);
   void Show(Font& font, const unsigned char* bytes, size_t length);
+  // A code font shows for the first time: kept, converted, and its state
+  // (CodeStates) given.
+  [[gnu::noinline]] static uint8_t FirstShown(Font& font, uint32_t code);
+  // The characters a code of font's CMap converts to (at most 4); their
+  // number.
+  static int32_t Convert(Font& font, uint32_t code, uint16_t units[4]);
   // Converts the codes counted: their characters, and (with keepCodes) the
   // codes kept. Done once, before the fonts are told.
   void Settle() const;
@@ -130,6 +143,9 @@ private:
   bool keepCodes_;
   std::vector<std::unique_ptr<Font>> fonts_;
   std::map<Key, Font*> byKey_;
+  // The same, by object number and generation in one number: looked up for
+  // every font of every page.
+  std::unordered_map<uint64_t, Font*> byObject_;
   std::unique_ptr<CodeConversions> ownConversions_;
   CodeConversions* conversions_;
   // The replaced fonts each form's resources lead to, by the form's object.
@@ -160,7 +176,7 @@ private:
   std::set<std::pair<Key, Key>> formsRead_;
   // XObjects drawn that are no forms (images), by the object the name refers
   // to: looked at once in the document.
-  std::set<Key> notForms_;
+  std::unordered_set<uint64_t> notForms_;
   std::set<Font*> unreadable_;
   mutable bool settled_ = false;
   int64_t allowance_ = 0;

@@ -1,8 +1,8 @@
 // A repair observer that writes what the run does into a FileReport. A font
 // object left alone is listed once, where it is first met, as a replaced one is.
 #pragma once
-#include <set>
-#include <utility>
+#include <cstdint>
+#include <unordered_set>
 
 #include "front/RepairObserver.h"
 #include "front/cli/FileReport.h"
@@ -45,7 +45,12 @@ public:
     }
   }
   void OnSkipped(const FontVisit& font, SkipReason reason) override {
-    if (font.objectNumber >= 0 && !skippedObjects_.emplace(font.objectNumber, font.generation).second) return;
+    if (font.objectNumber >= 0 &&
+        !skippedObjects_
+             .insert(uint64_t{static_cast<uint32_t>(font.objectNumber)} << 32 | static_cast<uint32_t>(font.generation))
+             .second) {
+      return;
+    }
     report_.skipped.push_back({font, reason});
   }
 
@@ -60,7 +65,9 @@ private:
   }
 
   FileReport& report_;
-  std::set<std::pair<int32_t, int32_t>> skippedObjects_;
+  // The fonts left alone reported so far, by object number and generation
+  // in one number: a font met again on each page is looked up each time.
+  std::unordered_set<uint64_t> skippedObjects_;
 };
 
 }  // namespace kanafix::cli

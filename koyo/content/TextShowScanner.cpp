@@ -1,5 +1,6 @@
 #include "koyo/content/TextShowScanner.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -104,6 +105,49 @@ inline size_t FindLineEnd(const char* data, size_t at, size_t end) {
 
 }  // namespace
 
+inline bool TextShowScanner::Word(size_t start, TextShowOp& op) {
+  const auto* word = reinterpret_cast<const unsigned char*>(data_ + start);
+  const size_t length = at_ - start;
+  using Kind = TextShowOp::Kind;
+  const Operand last = last_;
+  const bool named = named_;
+  last_ = Operand::kNone;
+  named_ = false;
+  // The length and the first two bytes, one number for words up to two
+  // bytes long.
+  const uint32_t key = length == 1 ? 1u << 16 | word[0] : length == 2 ? 2u << 16 | word[0] << 8 | word[1] : 0;
+  constexpr auto one = [](char c) { return 1u << 16 | static_cast<unsigned char>(c); };
+  constexpr auto two = [](char a, char b) { return 2u << 16 | static_cast<unsigned char>(a) << 8 | static_cast<unsigned char>(b); };
+  switch (key) {
+    case one('q'): return Finish(Kind::kSave, op);
+    case one('Q'): return Finish(Kind::kRestore, op);
+    case one('\''):
+    case one('"'): return last == Operand::kString && Finish(Kind::kShow, op);
+    case two('T', 'f'): return named && Finish(Kind::kFont, op);
+    case two('T', 'j'): return last == Operand::kString && Finish(Kind::kShow, op);
+    case two('T', 'J'): return last == Operand::kArray && Finish(Kind::kShow, op);
+    case two('D', 'o'): return last == Operand::kName && Finish(Kind::kDraw, op);
+    case two('B', 'T'): return textObjects_ && Finish(Kind::kBeginText, op);
+    case two('E', 'T'): return textObjects_ && Finish(Kind::kEndText, op);
+    case two('B', 'I'): failed_ = !SkipInlineImage(start); return false;
+    case 0: break;
+    default: return false;
+  }
+  const std::string_view text(data_ + start, length);
+  if (text == "true" || text == "false" || text == "null") {
+    last_ = Operand::kOther;
+    named_ = named;
+  }
+  return false;
+}
+
+bool TextShowScanner::Finish(TextShowOp::Kind kind, TextShowOp& op) {
+  op.kind = kind;
+  op.name = nameView_;
+  op.shown = shownView_;
+  return true;
+}
+
 bool TextShowScanner::Next(TextShowOp& op) {
   if (failed_) return false;
   const char* const data = data_;
@@ -122,7 +166,8 @@ bool TextShowScanner::Next(TextShowOp& op) {
       const size_t start = at;
       at = Find(data, at + 1, size, kEndsWord);
       // Inside an array or a dictionary a word is a value (true, null...).
-      if (arrays_ > 0 || dicts_ > 0) continue;
+      // Neither count is ever negative.
+      if ((arrays_ | dicts_) != 0) continue;
       if (bits & kStartsNumber) {
         last_ = Operand::kOther;
         continue;
@@ -191,16 +236,21 @@ bool TextShowScanner::ReadString(bool hex) {
   // operands are gathered.
   const bool alone = arrays_ == 0 && dicts_ == 0;
   if (alone) shown_.clear();
-  const bool kept = alone || (arrays_ == 1 && dicts_ == 0);
+  // Bytes nobody wants are not decoded: the string is only passed over.
+  const bool kept = shownWanted_ && (alone || (arrays_ == 1 && dicts_ == 0));
   std::string* out = kept ? &shown_ : nullptr;
   std::string_view raw;
   if (hex) {
     if (!ReadHex(out)) return false;
-  } else if (!ReadLiteral(out, alone ? &raw : nullptr)) {
+  } else if (!ReadLiteral(out, kept && alone ? &raw : nullptr)) {
     return false;
   }
   // A literal string without escapes is shown from the text itself.
-  if (kept) shownView_ = raw.data() ? raw : std::string_view(shown_);
+  if (kept) {
+    shownView_ = raw.data() ? raw : std::string_view(shown_);
+  } else if (alone) {
+    shownView_ = std::string_view();
+  }
   SetLast(Operand::kString);
   return true;
 }
@@ -209,56 +259,14 @@ void TextShowScanner::SetLast(Operand kind) {
   if (arrays_ == 0 && dicts_ == 0) last_ = kind;
 }
 
-bool TextShowScanner::Word(size_t start, TextShowOp& op) {
-  const auto* word = reinterpret_cast<const unsigned char*>(data_ + start);
-  const size_t length = at_ - start;
-  using Kind = TextShowOp::Kind;
-  const Operand last = last_;
-  const bool named = named_;
-  last_ = Operand::kNone;
-  named_ = false;
-  // The length and the first two bytes, one number for words up to two
-  // bytes long.
-  const uint32_t key = length == 1 ? 1u << 16 | word[0] : length == 2 ? 2u << 16 | word[0] << 8 | word[1] : 0;
-  constexpr auto one = [](char c) { return 1u << 16 | static_cast<unsigned char>(c); };
-  constexpr auto two = [](char a, char b) { return 2u << 16 | static_cast<unsigned char>(a) << 8 | static_cast<unsigned char>(b); };
-  switch (key) {
-    case one('q'): return Finish(Kind::kSave, op);
-    case one('Q'): return Finish(Kind::kRestore, op);
-    case one('\''):
-    case one('"'): return last == Operand::kString && Finish(Kind::kShow, op);
-    case two('T', 'f'): return named && Finish(Kind::kFont, op);
-    case two('T', 'j'): return last == Operand::kString && Finish(Kind::kShow, op);
-    case two('T', 'J'): return last == Operand::kArray && Finish(Kind::kShow, op);
-    case two('D', 'o'): return last == Operand::kName && Finish(Kind::kDraw, op);
-    case two('B', 'T'): return Finish(Kind::kBeginText, op);
-    case two('E', 'T'): return Finish(Kind::kEndText, op);
-    case two('B', 'I'): failed_ = !SkipInlineImage(start); return false;
-    case 0: break;
-    default: return false;
-  }
-  const std::string_view text(data_ + start, length);
-  if (text == "true" || text == "false" || text == "null") {
-    last_ = Operand::kOther;
-    named_ = named;
-  }
-  return false;
-}
-
-bool TextShowScanner::Finish(TextShowOp::Kind kind, TextShowOp& op) {
-  op.kind = kind;
-  op.name = nameView_;
-  op.shown = shownView_;
-  return true;
-}
-
 void TextShowScanner::ReadName() {
   const size_t start = at_;
   at_ = Find(data_, at_ + 1, size_, kEndsWord);
   if (arrays_ > 0 || dicts_ > 0) return;
   const std::string_view token(data_ + start, at_ - start);
   // Most names have no escapes: their bytes are the name, read in place.
-  if (std::memchr(token.data(), '#', token.size()) == nullptr) {
+  // Names are short: a loop here costs less than a call to memchr.
+  if (std::find(token.begin(), token.end(), '#') == token.end()) {
     nameView_ = token.substr(1);
   } else {
     name_ = DecodeName(token);

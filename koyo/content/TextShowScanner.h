@@ -32,8 +32,11 @@ struct TextShowOp {
 class TextShowScanner {
 public:
   // data (size bytes) must stay valid while the scanner is used; the views
-  // of an op are valid until the next call.
-  TextShowScanner(const char* data, size_t size) : data_(data), size_(size) {}
+  // of an op are valid until the next call. textObjects: BT and ET are
+  // returned (without, they are read as operators and passed over, for a
+  // reader that has no use for them).
+  TextShowScanner(const char* data, size_t size, bool textObjects = true)
+      : data_(data), size_(size), textObjects_(textObjects) {}
   TextShowScanner(const TextShowScanner&) = delete;
   TextShowScanner& operator=(const TextShowScanner&) = delete;
 
@@ -42,6 +45,11 @@ public:
   // image that does not end): Failed() then says so.
   bool Next(TextShowOp& op);
   bool Failed() const { return failed_; }
+  // Whether the bytes of the strings read from now on are wanted (they are
+  // at first). Without, strings are passed over undecoded and a kShow op
+  // shows no bytes: for a reader that counts nothing shown with the font
+  // chosen.
+  void SetShownWanted(bool wanted) { shownWanted_ = wanted; }
   // Position of the next byte to read.
   size_t Position() const { return at_; }
 
@@ -50,7 +58,8 @@ private:
 
   // Handles the word [start, at_); true when it is an operator of interest
   // whose operands fit, with op filled.
-  bool Word(size_t start, TextShowOp& op);
+  // Inlined into Next, which calls it for every operator.
+  [[gnu::always_inline]] bool Word(size_t start, TextShowOp& op);
   bool Finish(TextShowOp::Kind kind, TextShowOp& op);
   void ReadName();
   // A literal (hex false) or hexadecimal string operand.
@@ -66,6 +75,8 @@ private:
   const char* data_;
   size_t size_;
   size_t at_ = 0;
+  bool textObjects_;
+  bool shownWanted_ = true;
   bool failed_ = false;
   // Arrays and dictionaries open around the position.
   int32_t arrays_ = 0;

@@ -29,15 +29,23 @@ inline std::string ShowLine(std::string_view bytes) {
 }
 
 // The scanner's lines; *failed (when given) tells whether it stopped at text
-// it could not read on.
-inline std::vector<std::string> ScannedTextLines(std::string_view text, bool* failed = nullptr) {
-  TextShowScanner scanner(text.data(), text.size());
+// it could not read on. Without textObjects the scanner is asked for no BT
+// and ET. With wanted, the bytes of strings are asked for only while the
+// font last chosen is one wanted says yes to (from the start: wanted("")).
+inline std::vector<std::string> ScannedTextLines(std::string_view text, bool* failed = nullptr,
+                                                 bool textObjects = true,
+                                                 bool (*wanted)(std::string_view font) = nullptr) {
+  TextShowScanner scanner(text.data(), text.size(), textObjects);
+  if (wanted) scanner.SetShownWanted(wanted(""));
   TextShowOp op;
   std::vector<std::string> lines;
   using Kind = TextShowOp::Kind;
   while (scanner.Next(op)) {
     switch (op.kind) {
-      case Kind::kFont: lines.push_back("Tf " + std::string(op.name)); break;
+      case Kind::kFont:
+        lines.push_back("Tf " + std::string(op.name));
+        if (wanted) scanner.SetShownWanted(wanted(op.name));
+        break;
       case Kind::kShow: lines.push_back(ShowLine(op.shown)); break;
       case Kind::kDraw: lines.push_back("Do " + std::string(op.name)); break;
       case Kind::kSave: lines.push_back("q"); break;

@@ -94,6 +94,19 @@ TEST(TextShowScanner, StopsWhereTheTextCannotBeReadOn) {
   }
 }
 
+TEST(TextShowScanner, PassesOverTheStringsOfAFontNotWanted) {
+  // Strings alone, in arrays, escaped and hexadecimal, with each show
+  // operator; F2's are wanted, F1's not.
+  const std::string text =
+      "BT /F1 1 Tf (a\\101) Tj [(b) 2 <63>] TJ (x) ' /F2 1 Tf (d\\(e) Tj [(f) -1 <67>] TJ 1 2 (h) \" "
+      "/F1 1 Tf (i\\051) Tj ET";
+  bool failed = true;
+  EXPECT_EQ(ScannedTextLines(text, &failed, true, [](std::string_view font) { return font == "F2"; }),
+            (Lines{"BT", "Tf F1", "show <>", "show <>", "show <>", "Tf F2", "show <642865>", "show <6667>",
+                   "show <68>", "Tf F1", "show <>", "ET"}));
+  EXPECT_FALSE(failed);
+}
+
 TEST(TextShowScanner, FindsWhatTheParserReads) {
   const std::string snippets[] = {
       "BT /F1 1 Tf (a) Tj [(b) 1 (c)] TJ 1 2 (d) \" (e) ' ET",
@@ -108,10 +121,16 @@ TEST(TextShowScanner, FindsWhatTheParserReads) {
       "[(a) << ] (b) >> (c)] TJ /P <</A [[(d)>> BDC (e) Tj",
       std::string("BT\0/F1\0" "1\0Tf\0(a)\0Tj\0ET", 21),
   };
+  // Asked for no BT and ET, the scanner finds the same operators but those.
+  auto withoutTextObjects = [](Lines lines) {
+    std::erase_if(lines, [](const std::string& line) { return line == "BT" || line == "ET"; });
+    return lines;
+  };
   for (const std::string& text : snippets) {
     Lines parsed;
     ASSERT_TRUE(ParsedTextLines(text, parsed)) << text;
     EXPECT_EQ(ScannedTextLines(text), parsed) << text;
+    EXPECT_EQ(ScannedTextLines(text, nullptr, false), withoutTextObjects(parsed)) << text;
   }
   // Whole pages written by reportlab and by Ghostscript.
   for (const char* name : {"reportlab-qdf.pdf", "ps2pdf-qdf.pdf"}) {
@@ -134,6 +153,7 @@ TEST(TextShowScanner, FindsWhatTheParserReads) {
       ASSERT_TRUE(ParsedTextLines(text, parsed)) << name << " page " << i + 1;
       EXPECT_FALSE(parsed.empty()) << name << " page " << i + 1;
       EXPECT_EQ(ScannedTextLines(text), parsed) << name << " page " << i + 1;
+      EXPECT_EQ(ScannedTextLines(text, nullptr, false), withoutTextObjects(parsed)) << name << " page " << i + 1;
     }
   }
 }

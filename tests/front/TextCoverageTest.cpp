@@ -139,6 +139,19 @@ TEST(TextCoverage, EachFileCountsItsOwnTextOnAKeptLibrary) {
   }
 }
 
+// A code its CMap converts to no character (0x8540 in 90ms-RKSJ-H) counts
+// none, however often it is shown, alone or in an array, among codes of one
+// character each, which count once per showing.
+TEST(TextCoverage, CodesOfNoCharacterCountNone) {
+  const std::vector<Seen> seen =
+      DryRun(OnePageFile("BT /F1 12 Tf (A\x85\x40\x85\x40" "A) Tj [(\x85\x40" "B) 5 (\x85\x40\x82\xA0)] TJ "
+                         "/F2 9 Tf (\x85\x40) Tj ET"));
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].coverage.characters, 4) << "A, A, B and あ";
+  EXPECT_TRUE(seen[0].coverage.missing.empty());
+  EXPECT_EQ(seen[1].coverage.characters, 0);
+}
+
 TEST(TextCoverage, MalformedContentCountsWhatWasReadBeforeTheFault) {
   std::string file = CoverageFile();
   // Page 2's content breaks off inside a string after F1 shows one character.

@@ -7,7 +7,9 @@
 // list; text the model reads, the parser reads too; written text reads back
 // and writes the same bytes again (one round trip settles it); on text the
 // parser reads whole (without compatibility sections) the text scanner finds
-// the same text operators as the parser and reads to the end.
+// the same text operators as the parser and reads to the end; read as the
+// text coverage reads it (no BT and ET, the bytes of some fonts' strings not
+// wanted) it finds the same operators, those shows without bytes.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -50,6 +52,25 @@ bool ParseAll(const char* data, size_t size) {
   return true;
 }
 
+// The scanner as the text coverage runs it: asked for no BT and ET, and for
+// the bytes of strings only while the font last chosen has a name of even
+// length. It must find what the full scan found (scanned, scanFailed) but BT
+// and ET, with no bytes for the other shows, and stop where that stopped.
+void CheckCoverageScan(std::string_view text, const std::vector<std::string>& scanned, bool scanFailed) {
+  bool failed = false;
+  const std::vector<std::string> lines =
+      test::ScannedTextLines(text, &failed, false, [](std::string_view font) { return font.size() % 2 == 0; });
+  Check(failed == scanFailed, "the coverage scan stops where the full scan stops");
+  std::vector<std::string> expected;
+  bool wanted = true;
+  for (const std::string& line : scanned) {
+    if (line == "BT" || line == "ET") continue;
+    if (line.starts_with("Tf ")) wanted = (line.size() - 3) % 2 == 0;
+    expected.push_back(!wanted && line.starts_with("show ") ? test::ShowLine({}) : line);
+  }
+  Check(lines == expected, "the coverage scan finds the full scan's operators, shows of fonts not wanted empty");
+}
+
 }  // namespace
 }  // namespace koyo::fuzz
 
@@ -60,6 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool parsed = ParseAll(text, size);
   bool scanFailed = false;
   const std::vector<std::string> scanned = test::ScannedTextLines(std::string_view(text, size), &scanFailed);
+  CheckCoverageScan(std::string_view(text, size), scanned, scanFailed);
   std::vector<std::string> expected;
   if (test::ParsedTextLines(std::string_view(text, size), expected)) {
     Check(!scanFailed, "text the parser reads whole, the scanner reads to the end");
