@@ -103,24 +103,32 @@ private:
 // converts to one character (only the sum of such codes is kept), or one
 // that converts to none or several (counted code by code). One byte a code,
 // in blocks of 256 codes made when a code of the block is first shown: a
-// check of the byte is all most codes shown cost.
+// check of the byte is all most codes shown cost. The directory takes two
+// bytes a block, and only the blocks used are made.
 class TextScan::CodeStates {
 public:
   enum : uint8_t { kUnseen = 0, kOneCharacter = 1, kCounted = 2 };
 
   uint8_t Of(uint32_t code) const {
-    const Block* block = blocks_[code >> 8].get();
-    return block ? (*block)[code & 0xFF] : static_cast<uint8_t>(kUnseen);
+    const uint16_t at = directory_[code >> 8];
+    return at ? blocks_[at - 1][code & 0xFF] : static_cast<uint8_t>(kUnseen);
   }
   void Set(uint32_t code, uint8_t state) {
-    std::unique_ptr<Block>& block = blocks_[code >> 8];
-    if (!block) block = std::make_unique<Block>();
-    (*block)[code & 0xFF] = state;
+    uint16_t& at = directory_[code >> 8];
+    if (!at) {
+      blocks_.emplace_back();
+      blocks_.back().fill(kUnseen);
+      at = static_cast<uint16_t>(blocks_.size());
+    }
+    blocks_[at - 1][code & 0xFF] = state;
   }
 
 private:
+  static constexpr size_t kBlocks = (0x100 + 0x10000) / 256;
   using Block = std::array<uint8_t, 256>;
-  std::unique_ptr<Block> blocks_[(0x100 + 0x10000) / 256];
+  // Each block's place in blocks_ plus one, 0 for none yet.
+  std::array<uint16_t, kBlocks> directory_{};
+  std::vector<Block> blocks_;
 };
 
 struct TextScan::Font {
