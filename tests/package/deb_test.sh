@@ -46,7 +46,7 @@ esac
 depends=$(dpkg-query -W -f='${Depends}' kanafix)
 for soname in $(strings -n 8 /usr/bin/kanafix | grep -xE 'lib[a-z0-9_+-]+\.so\.[0-9]+' | sort -u); do
   case "$soname" in libc.so.*|libm.so.*|libz.so.*|libstdc++.so.*|libgcc_s.so.*) continue ;; esac
-  file=$(ldconfig -p | awk -v s="$soname" '$1 == s {print $NF; exit}')
+  file=$(ldconfig -p | awk -v s="$soname" '$1 == s && !found {print $NF; found = 1}')
   [ -n "$file" ] || fail "$soname, loaded on first use, is not installed"
   package=$(dpkg -S "$(realpath "$file")" 2>/dev/null | head -n 1 | cut -d: -f1)
   [ -n "$package" ] || fail "no package holds $file ($soname)"
