@@ -43,11 +43,6 @@ using koyo::CPDFObject;
 using koyo::CPDFObjRef;
 
 namespace {
-// The key of a font object among those met: its number and generation.
-uint64_t MetKey(const CPDFObjRef& ref) {
-  return uint64_t{static_cast<uint32_t>(ref.GetObjNum())} << 32 | static_cast<uint32_t>(ref.GetGenNum());
-}
-
 // A number written beyond the 32-bit range reads as the largest one.
 std::string MissingObjectText(const CPDFObjRef& ref) {
   if (ref.GetObjNum() == INT32_MAX) return "refers to an object number beyond the 32-bit range";
@@ -256,7 +251,7 @@ void CPDFDriver::VisitFont(const FontPlace& place, const std::string& name, koyo
   visit.generation = ref.GetGenNum();
 
   const FontVerdict verdict = JudgeFont(doc_, library_, *font, visit.subtype, visit.baseFont);
-  Outcome& outcome = met_[MetKey(ref)];
+  Outcome& outcome = met_[ref.Packed()];
   outcome = Outcome{verdict.skip, visit.subtype, visit.baseFont};
   if (verdict.skip) {
     if (observer_) observer_->OnSkipped(visit, *verdict.skip);
@@ -373,7 +368,7 @@ bool CPDFDriver::OfAdobeJapan1(const CPDFDict& font) const {
 }
 
 bool CPDFDriver::ReportMetAgain(const FontPlace& place, const std::string& name, const CPDFObjRef& ref) {
-  auto seen = met_.find(MetKey(ref));
+  auto seen = met_.find(ref.Packed());
   if (seen == met_.end()) return false;
   // Replaced already, or left for the same reason as before. The visit is
   // made only to be told.

@@ -38,11 +38,6 @@ CPDFDict* AsDict(CPDFObject* value) {
   return value && value->IsType(CPDFObject::kDict | CPDFObject::kStream) ? static_cast<CPDFDict*>(value) : nullptr;
 }
 
-uint64_t ObjectKey(const CPDFObjRef& ref) {
-  return static_cast<uint64_t>(static_cast<uint32_t>(ref.GetObjNum())) << 32 |
-         static_cast<uint32_t>(ref.GetGenNum());
-}
-
 std::string Nested(const std::string& outer, const std::string& label) {
   return outer.empty() ? label : outer + ", " + label;
 }
@@ -108,7 +103,7 @@ void FontWalk::VisitResources(const FontPlace& place, CPDFDict& resources, const
     for (auto& entry : *fonts) {
       if (entry.value && entry.value->IsReference()) {
         const auto& named = *static_cast<const CPDFObjRef*>(entry.value);
-        if (!fontsLookedAt_.insert(ObjectKey(named)).second) continue;
+        if (!fontsLookedAt_.insert(named.Packed()).second) continue;
       }
       CPDFObjRef ref;
       CPDFDict* font = AsDict(CPDFObject::Resolve(doc_, entry.value, &ref));

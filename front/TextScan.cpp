@@ -27,6 +27,40 @@ using koyo::CPDFDict;
 using koyo::CPDFObject;
 using koyo::CPDFObjRef;
 
+namespace {
+
+// A value for each code (one-byte codes at their value, two-byte ones after
+// them), T{} until set. Blocks of 256 codes are made when a code of the
+// block is first set, behind a directory of two bytes a block: a table that
+// sees a few codes pays for a few blocks, and a lookup is two reads.
+template <class T>
+class CodeTable {
+public:
+  T Of(uint32_t code) const {
+    const uint16_t at = directory_[code >> 8];
+    return at ? blocks_[at - 1][code & 0xFF] : T{};
+  }
+  // The value of code, to set; made (T{}) if need be. Valid until another
+  // block is made.
+  T& At(uint32_t code) {
+    uint16_t& at = directory_[code >> 8];
+    if (!at) {
+      blocks_.emplace_back();
+      blocks_.back().fill(T{});
+      at = static_cast<uint16_t>(blocks_.size());
+    }
+    return blocks_[at - 1][code & 0xFF];
+  }
+
+private:
+  using Block = std::array<T, 256>;
+  // Each block's place in blocks_ plus one, 0 for none yet.
+  std::array<uint16_t, (0x100 + 0x10000) / 256> directory_{};
+  std::vector<Block> blocks_;
+};
+
+}  // namespace
+
 // The codes a font's text shows, each with how often (one-byte codes at
 // their value, two-byte ones after them): an open-addressing hash table of
 // the codes with their counts.
@@ -101,34 +135,11 @@ private:
 
 // What a font's text has shown of each code: nothing yet, a code that
 // converts to one character (only the sum of such codes is kept), or one
-// that converts to none or several (counted code by code). One byte a code,
-// in blocks of 256 codes made when a code of the block is first shown: a
-// check of the byte is all most codes shown cost. The directory takes two
-// bytes a block, and only the blocks used are made.
-class TextScan::CodeStates {
+// that converts to none or several (counted code by code). A check of the
+// code's byte is all most codes shown cost.
+class TextScan::CodeStates : public CodeTable<uint8_t> {
 public:
   enum : uint8_t { kUnseen = 0, kOneCharacter = 1, kCounted = 2 };
-
-  uint8_t Of(uint32_t code) const {
-    const uint16_t at = directory_[code >> 8];
-    return at ? blocks_[at - 1][code & 0xFF] : static_cast<uint8_t>(kUnseen);
-  }
-  void Set(uint32_t code, uint8_t state) {
-    uint16_t& at = directory_[code >> 8];
-    if (!at) {
-      blocks_.emplace_back();
-      blocks_.back().fill(kUnseen);
-      at = static_cast<uint16_t>(blocks_.size());
-    }
-    blocks_[at - 1][code & 0xFF] = state;
-  }
-
-private:
-  static constexpr size_t kBlocks = (0x100 + 0x10000) / 256;
-  using Block = std::array<uint8_t, 256>;
-  // Each block's place in blocks_ plus one, 0 for none yet.
-  std::array<uint16_t, kBlocks> directory_{};
-  std::vector<Block> blocks_;
 };
 
 struct TextScan::Font {
@@ -167,19 +178,8 @@ struct CodeConversion {
   koyo::CMapFile* cmap;
   koyo::CodeLengths lengths;
 
-  // The entry of a code: one-byte codes at their value, two-byte ones after
-  // them. The table is kept in blocks made on first use, so a file that
-  // shows a few codes does not pay for all of them.
-  uint32_t& Entry(uint32_t index) {
-    std::unique_ptr<Block>& block = blocks[index / kBlockSize];
-    if (!block) block = std::make_unique<Block>();
-    return (*block)[index % kBlockSize];
-  }
-
-private:
-  static constexpr uint32_t kBlockSize = 256;
-  using Block = std::array<uint32_t, kBlockSize>;
-  std::unique_ptr<Block> blocks[(0x100 + 0x10000) / kBlockSize];
+  // The entry of each code, converted on first use.
+  CodeTable<uint32_t> entries;
 };
 
 CodeConversions::CodeConversions() = default;
@@ -200,11 +200,6 @@ constexpr size_t kMaxSavedFonts = 1024;
 constexpr size_t kChosenKept = 16;
 // The most room the page text buffer keeps between pages.
 constexpr size_t kKeptTextRoom = 16 << 20;
-
-// An object number and generation as one number, for hash tables.
-uint64_t ObjectKey(int32_t number, int32_t generation) {
-  return uint64_t{static_cast<uint32_t>(number)} << 32 | static_cast<uint32_t>(generation);
-}
 
 // The first eight bytes of a name (fewer for a shorter one) as a number.
 uint64_t NameHead(std::string_view name) {
@@ -294,14 +289,14 @@ void TextScan::AddFont(const std::pair<int32_t, int32_t>& key, const FontVisit& 
     font->conversion = &conversions_->Of(encoding, *cmap);
   }
   byKey_[key] = font.get();
-  byObject_[ObjectKey(key.first, key.second)] = font.get();
+  byObject_[koyo::PackedObjRef(key.first, key.second)] = font.get();
   fonts_.push_back(std::move(font));
   // What a form leads to was worked out without this font.
   formFonts_.clear();
 }
 
 TextScan::Font* TextScan::FontOf(const CPDFObjRef& ref) const {
-  auto font = byObject_.find(ObjectKey(ref.GetObjNum(), ref.GetGenNum()));
+  auto font = byObject_.find(ref.Packed());
   return font != byObject_.end() ? font->second : nullptr;
 }
 
@@ -424,7 +419,7 @@ void TextScan::DrawForm(const std::string& name, const Context& context, Font* c
   auto entry = objects ? objects->FindKey(name.c_str()) : CPDFDict::Entries::iterator();
   if (!objects || entry == objects->end() || !entry->value || !entry->value->IsReference()) return;
   const auto& named = *static_cast<const CPDFObjRef*>(entry->value);
-  if (notForms_.count(ObjectKey(named.GetObjNum(), named.GetGenNum()))) return;
+  if (notForms_.count(named.Packed())) return;
   CPDFObjRef ref;
   CPDFDict* form = DictEntry(doc_, *objects, name.c_str(), &ref);
   if (!ref.IsValid()) return;
@@ -432,7 +427,7 @@ void TextScan::DrawForm(const std::string& name, const Context& context, Font* c
     // An image (or anything else that is no form) is known as such from now
     // on and let go: the images of 10 000 pages would otherwise stay loaded.
     // Not one that text being read further up holds.
-    notForms_.insert(ObjectKey(named.GetObjNum(), named.GetGenNum()));
+    notForms_.insert(named.Packed());
     const Key key{ref.GetObjNum(), ref.GetGenNum()};
     if (form && form->IsType(CPDFObject::kStream) && std::find(inUse_.begin(), inUse_.end(), form) == inUse_.end() &&
         std::find(held_.begin(), held_.end(), form) == held_.end() &&
@@ -601,7 +596,7 @@ size_t CodeBytes(uint32_t code, unsigned char bytes[2]) {
 int32_t TextScan::Convert(Font& font, uint32_t code, uint16_t units[4]) {
   unsigned char bytes[2];
   const size_t n = CodeBytes(code, bytes);
-  uint32_t& entry = font.conversion->Entry(code);
+  uint32_t& entry = font.conversion->entries.At(code);
   int32_t count = 0;
   if (entry == 0 || entry == CodeConversion::kSeveral) {
     count = font.reader.ToUnicode(units, 4, bytes, n);
@@ -621,7 +616,7 @@ uint8_t TextScan::FirstShown(Font& font, uint32_t code) {
   font.codesShown.push_back(code);
   uint16_t units[4];
   const uint8_t state = Convert(font, code, units) == 1 ? CodeStates::kOneCharacter : CodeStates::kCounted;
-  font.states.Set(code, state);
+  font.states.At(code) = state;
   return state;
 }
 

@@ -6,6 +6,7 @@
 
 #include "front/RepairObserver.h"
 #include "front/cli/FileReport.h"
+#include "koyo/object/CPDFObjRef.h"
 
 namespace kanafix::cli {
 
@@ -45,10 +46,8 @@ public:
     }
   }
   void OnSkipped(const FontVisit& font, SkipReason reason) override {
-    if (font.objectNumber >= 0 &&
-        !skippedObjects_
-             .insert(uint64_t{static_cast<uint32_t>(font.objectNumber)} << 32 | static_cast<uint32_t>(font.generation))
-             .second) {
+    const uint64_t key = koyo::PackedObjRef(font.objectNumber, font.generation);
+    if (font.objectNumber >= 0 && !skippedObjects_.insert(key).second) {
       return;
     }
     report_.skipped.push_back({font, reason});

@@ -7,6 +7,11 @@
 
 namespace koyo {
 
+// An object number and generation as one number, for hash tables.
+constexpr uint64_t PackedObjRef(int32_t objNum, int32_t genNum) {
+  return uint64_t{static_cast<uint32_t>(objNum)} << 32 | static_cast<uint32_t>(genNum);
+}
+
 class CPDFObjRef : public CPDFAtom {
 public:
   // Refers to nothing (both numbers -1).
@@ -26,6 +31,7 @@ public:
   }
   int32_t GetObjNum() const { return objNum_; }
   int32_t GetGenNum() const { return genNum_; }
+  uint64_t Packed() const { return PackedObjRef(objNum_, genNum_); }
 
   bool operator==(const CPDFObjRef& other) const {
     return objNum_ == other.objNum_ && genNum_ == other.genNum_;

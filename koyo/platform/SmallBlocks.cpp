@@ -33,7 +33,8 @@ struct Pool {
   bool closed;
 };
 
-constexpr size_t ClassOf(size_t size) { return (size + kGrain - 1) / kGrain - 1; }
+// The class of a block of size bytes (0 bytes take the smallest).
+constexpr size_t ClassOf(size_t size) { return size ? (size - 1) / kGrain : 0; }
 
 thread_local Pool mine{};
 
@@ -117,7 +118,6 @@ void* TakeFrom(Pool& pool, size_t cls, bool mayRefill) {
 }  // namespace
 
 void* TakeSmallBlock(size_t size) noexcept {
-  if (size == 0) size = 1;
   if (size > kMaxSmallBlock) return ::operator new(size, std::nothrow);
   Pool& pool = mine;
   if (pool.closed) {
@@ -130,7 +130,6 @@ void* TakeSmallBlock(size_t size) noexcept {
 
 void GiveSmallBlock(void* block, size_t size) noexcept {
   if (!block) return;
-  if (size == 0) size = 1;
   if (size > kMaxSmallBlock) {
     ::operator delete(block);
     return;
